@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+// The settings file: classic private-profile semantics over one INI file. Sections and keys match
+// case-insensitively, the first match wins, values are trimmed; a write touches only its own line
+// (or adds the key or section) and keeps every other byte, and replaces the file atomically.
+class CProfile {
+public:
+    // An empty profile with no file: every read gives its default, writes are kept in memory.
+    CProfile() = default;
+    // The settings file at this path; a missing file reads as empty and is created by the first write.
+    explicit CProfile(std::string path);
+    // The settings file beside the executable in exeDir. When that folder is not writable, writes go
+    // to a per-user copy under $XDG_CONFIG_HOME/tolvane/ (made from the shipped file on the first
+    // write), and reads come from that copy once it exists.
+    static CProfile ForExecutableDir(const std::string& exeDir, const std::string& fileName = "TLV32.INI");
+    // A profile over INI text held in memory (tests, tools).
+    static CProfile FromText(std::string text);
+
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue = std::string()) const;
+    int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
+    // False when the file could not be written; the file on disk is then unchanged.
+    bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+    bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+
+    // The file reads come from, and the one writes go to.
+    const std::string& ReadPath() const;
+    const std::string& WritePath() const;
+    // The whole text as it stands (in memory or on disk).
+    std::string Text() const;
+
+private:
+    void Reload() const;
+
+    std::string m_shippedPath;
+    std::string m_userPath;  // empty when the shipped file is written in place
+    bool m_inMemory = true;
+    mutable std::string m_text;
+    mutable bool m_loaded = false;
+    mutable long long m_stamp = -1;
+};
+
+// The program's settings file, set once at start-up.
+CProfile& AppProfile();
+void SetAppProfile(CProfile profile);
+
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& defaultValue = std::string());
+int GetProfileInt(const std::string& section, const std::string& key, int defaultValue);
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+bool WriteProfileInt(const std::string& section, const std::string& key, int value);
