@@ -1,0 +1,53 @@
+#include "platform/qt/qt_font_table.h"
+
+#include <climits>
+
+#include <QCoreApplication>
+
+#include "platform/qt/qt_font.h"
+
+namespace {
+void ClearShared() { CQtFontTable::Shared().Clear(); }
+}  // namespace
+
+CQtFontTable::CQtFontTable() = default;
+CQtFontTable::~CQtFontTable() = default;
+
+CQtFontTable& CQtFontTable::Shared()
+{
+    static CQtFontTable table;
+    static const bool registered = [] {
+        qAddPostRoutine(ClearShared);
+        return true;
+    }();
+    (void)registered;
+    return table;
+}
+
+FontHandle CQtFontTable::Create(const CFontDesc& desc)
+{
+    std::unique_ptr<CQtFont> font = CQtFont::Create(desc);
+    if (!font) {
+        return 0;
+    }
+    // Handles are not reused while the counter lasts, so a stale handle finds nothing.
+    if (m_next == INT_MAX) {
+        m_next = 1;
+    }
+    while (m_fonts.count(m_next) != 0) {
+        ++m_next;
+    }
+    const FontHandle handle = m_next++;
+    m_fonts.emplace(handle, std::move(font));
+    return handle;
+}
+
+void CQtFontTable::Delete(FontHandle font) { m_fonts.erase(font); }
+
+CQtFont* CQtFontTable::Find(FontHandle font) const
+{
+    auto it = m_fonts.find(font);
+    return it == m_fonts.end() ? nullptr : it->second.get();
+}
+
+void CQtFontTable::Clear() { m_fonts.clear(); }
