@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 // The settings file: classic private-profile semantics over one INI file. Sections and keys match
 // case-insensitively, the first match wins, values are trimmed; a write touches only its own line
@@ -15,6 +16,10 @@ public:
     // to a per-user copy under $XDG_CONFIG_HOME/tolvane/ (made from the shipped file on the first
     // write), and reads come from that copy once it exists.
     static CProfile ForExecutableDir(const std::string& exeDir, const std::string& fileName = "TLV32.INI");
+    // The same with the writability test supplied (the default asks access(W_OK), which a
+    // privileged user always passes).
+    using WritableCheck = bool (*)(const std::string& folder);
+    static CProfile ForExecutableDir(const std::string& exeDir, const std::string& fileName, WritableCheck isWritable);
     // A profile over INI text held in memory (tests, tools).
     static CProfile FromText(std::string text);
 
@@ -32,14 +37,32 @@ public:
     std::string Text() const;
 
 private:
+    // What identifies one version of the file on disk: a change of any field means read it again.
+    struct CFileStamp {
+        bool exists = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = -1;
+        long long mtimeNs = 0;
+        bool operator==(const CFileStamp&) const = default;
+    };
+    // First section of each lower-cased name -> first key of each lower-cased name -> value as read.
+    using CSectionIndex = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+
+    static CFileStamp StampOf(const std::string& path, int* error);
     void Reload() const;
+    void BuildIndex() const;
 
     std::string m_shippedPath;
     std::string m_userPath;  // empty when the shipped file is written in place
     bool m_inMemory = true;
     mutable std::string m_text;
     mutable bool m_loaded = false;
-    mutable long long m_stamp = -1;
+    mutable bool m_readFailed = false;  // the file exists but could not be read: never overwrite it
+    mutable CFileStamp m_stamp;
+    mutable std::string m_readPath;
+    mutable CSectionIndex m_index;
+    mutable bool m_indexed = false;
 };
 
 // The program's settings file, set once at start-up.
