@@ -1,0 +1,13 @@
+#pragma once
+
+// How writing a picture file ended.
+enum class EPictureResult {
+    Written,
+    // The raster is empty or too large for the format's fields; no file is made.
+    NoPicture,
+    CreateFailed,
+    OutOfMemory,
+    WriteFailed,
+    // The user cancelled; the rows written so far stay in the file.
+    Cancelled,
+};
