@@ -86,7 +86,7 @@ const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 
 int CFakeSurface::ScaleY(const Font& font, int value) const
 {
-    return value * font.cellHeight / kReference;
+    return static_cast<int>(static_cast<long long>(value) * font.cellHeight / kReference);
 }
 
 int CFakeSurface::ScaleX(const Font& font, int value) const
@@ -99,7 +99,7 @@ int CFakeSurface::ScaleX(const Font& font, int value) const
     if (naturalAverage <= 0) {
         return natural;
     }
-    return natural * font.desc.width / naturalAverage;
+    return static_cast<int>(static_cast<long long>(natural) * font.desc.width / naturalAverage);
 }
 
 CTextMetrics CFakeSurface::GetTextMetrics()

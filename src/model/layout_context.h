@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "model/font_set.h"
+#include "model/glyph_box.h"
+
+class CBar;
+class CSymbolDictionary;
+
+// Integer arithmetic that cannot overflow for any staff size or number read from the text.
+int ClampToInt(long long value);
+// The leading decimal integer of a text (white space, sign, digits), clamped to the int range; 0 without digits.
+int LeadingInteger(std::string_view text);
+
+// What the layout of one score shares from tune to tune: fonts, surface, dictionary, sizes, and
+// glyph measurements, which every symbol of a font repeats.
+class CLayoutContext {
+public:
+    CLayoutContext(const CFontSet& fonts, CDrawingContext& dc, const CSymbolDictionary& dictionary, int staffSize,
+                   int spacingPercentage, int bouncingBallSize);
+
+    const CFontSet& fonts;
+    CDrawingContext& dc;
+    const CSymbolDictionary& dictionary;
+    const int staffSize;
+    const int spacingPercentage;
+    const int bouncingBallSize;
+    const bool printing;
+
+    // The bar built just before on the same staff; cleared when a staff is complete.
+    CBar* barBuiltBefore = nullptr;
+
+    // value x size / 130.
+    int Units(int value) const;
+    // percentage x (value x size / 130) / 100.
+    int PercentUnits(int value) const;
+
+    CSize Cell(FontHandle font, unsigned char code);
+    const CGlyphBox& Box(FontHandle font, unsigned char code);
+
+private:
+    struct Entry {
+        bool haveCell = false;
+        bool haveBox = false;
+        CSize cell;
+        CGlyphBox box;
+    };
+    Entry& EntryOf(FontHandle font, unsigned char code);
+
+    std::unordered_map<FontHandle, std::unique_ptr<std::array<Entry, 256>>> m_glyphs;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/section.h"
+#include "model/text_item.h"
+
+class CDrawingContext;
+
+// One tune of the score: its text items and its sections.
+class CTune {
+public:
+    CTune() = default;
+    CTune(const CTune&) = delete;
+    CTune& operator=(const CTune&) = delete;
+
+    bool GetAlignBars() const { return m_alignBars; }
+    const std::vector<std::unique_ptr<CSection>>& sections() const { return m_sections; }
+    const std::vector<std::unique_ptr<CSection>>& GetSections() const { return m_sections; }
+    int GetX() const { return m_x; }
+    int GetY() const { return m_y; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    CRect GetRect() const { return CRect{m_x, m_y, m_x + m_width, m_y + m_height}; }
+    int GetHeaderHeight() const { return m_headerHeight; }
+    int GetFooterHeight() const { return m_footerHeight; }
+    int GetHeaderPage() const { return m_headerPage; }
+    void SetHeaderPage(int page) { m_headerPage = page; }
+    int GetPrintedWidth() const { return m_printedWidth; }
+    int GetPrintedHeight() const { return m_printedHeight; }
+    void SetPrintedSize(int width, int height)
+    {
+        m_printedWidth = width;
+        m_printedHeight = height;
+    }
+    const std::vector<std::unique_ptr<CTextItem>>& textItems() const { return m_textItems; }
+    const std::vector<std::unique_ptr<CTextItem>>& GetTextItems() const { return m_textItems; }
+    bool IsDaCapo() const { return m_daCapo; }
+    int GetTrailingOverhang() const { return m_trailingOverhang; }
+    int GetTempo() const { return m_tempo; }
+    int GetVariationValue() const { return m_variationValue; }
+    // Keyboard scrolling steps of the music view.
+    int GetTallestStaff() const { return m_tallestStaff; }
+    int GetWidestBar() const { return m_widestBar; }
+
+    // The text of the first item with this type letter, empty when there is none.
+    std::string GetTextOfType(char type) const;
+    CTextItem* GetFirstTextItem(char type) const;
+    CTextItem* TextItemAt(CPoint point) const;
+    CTextItem* GetFirstSelectedTextItem() const;
+    void ClearTextSelection();
+    int StaffCount() const;
+    // Header, section and footer heights again after a text item changed.
+    void RecomputeHeight(CDrawingContext& dc);
+    // Header room: the tallest title, type or composer item; footer room: the tallest footer.
+    int ComputeHeaderHeight(CDrawingContext& dc) const;
+    int ComputeFooterHeight(CDrawingContext& dc) const;
+    // Width = widest section + trailing overhang, from the sections as they stand.
+    void RecomputeWidth();
+    // Moves the tune and everything in it down by d.
+    void Shift(int d);
+    // Places every text item for the tune's current geometry.
+    void PlaceTextItems(CDrawingContext& dc, int mode);
+    // Draws the text items for a page; on a printer in-line items are left to their symbols.
+    void DrawTextItems(CDrawingContext& dc, int page);
+
+private:
+    friend class CScoreBuilder;
+    friend void LineUpTune(CTune& tune);
+    friend struct CBarBuildState;
+
+    bool m_alignBars = false;
+    std::vector<std::unique_ptr<CSection>> m_sections;
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_headerHeight = 0;
+    int m_footerHeight = 0;
+    int m_headerPage = 1;
+    int m_printedWidth = 0;
+    int m_printedHeight = 0;
+    std::vector<std::unique_ptr<CTextItem>> m_textItems;
+    bool m_daCapo = false;
+    int m_trailingOverhang = 0;
+    int m_tempo = 0;
+    int m_variationValue = 0;
+    int m_tallestStaff = 0;
+    int m_widestBar = 0;
+};

@@ -1,0 +1,130 @@
+// Lining up the staves of a tune: spreading to the longest staff, or bars aligned in columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/bar_alignment.h"
+#include "model_test_support.h"
+
+namespace {
+
+using Tunes = std::vector<std::unique_ptr<CTune>>;
+
+std::vector<CStaff*> Staves(const Tunes& tunes)
+{
+    std::vector<CStaff*> staves;
+    for (const auto& section : tunes.at(0)->sections()) {
+        for (const auto& staff : section->staves()) {
+            staves.push_back(staff.get());
+        }
+    }
+    return staves;
+}
+
+std::vector<int> BarRights(const CStaff& staff)
+{
+    std::vector<int> rights;
+    for (const auto& bar : staff.bars()) {
+        rights.push_back(bar->GetX() + bar->GetWidth());
+    }
+    return rights;
+}
+
+TEST(BarAlignment, AlignedBarsFallUnderEachOtherFromTheRight)
+{
+    CModelFixture f;
+    CLayoutParams params = f.Params();
+    params.alignBars = true;
+    const auto tunes =
+        BuildScore("& LA_4 ! B_4 B_4 ! C_4 ! D_4 !t\r\n& D_4 ! E_4 ! F_4 F_4 F_4 ! LA_4 ! B_4 ! C_4 !t", params);
+    const auto staves = Staves(tunes);
+    ASSERT_EQ(staves.size(), 2U);
+    ASSERT_EQ(staves[0]->bars().size(), 4U);
+    ASSERT_EQ(staves[1]->bars().size(), 6U);
+    const std::vector<int> a = BarRights(*staves[0]);
+    const std::vector<int> b = BarRights(*staves[1]);
+    // The 6-bar staff's first three bars share the first column; the last three line up.
+    EXPECT_EQ(a[0], b[2]);
+    EXPECT_EQ(a[1], b[3]);
+    EXPECT_EQ(a[2], b[4]);
+    EXPECT_EQ(a[3], b[5]);
+    EXPECT_EQ(staves[0]->GetWidth(), staves[1]->GetWidth());
+    EXPECT_EQ(ColumnWidths(*tunes[0]).size(), 4U);
+    // Bars follow one another without gaps.
+    for (const CStaff* staff : staves) {
+        for (std::size_t i = 1; i < staff->bars().size(); ++i) {
+            EXPECT_EQ(staff->bars()[i]->GetX(), staff->bars()[i - 1]->GetX() + staff->bars()[i - 1]->GetWidth());
+        }
+    }
+    EXPECT_EQ(tunes[0]->GetWidth(), staves[0]->GetWidth());
+    // The widest bar is the first staff's first, stretched over the other's three leading bars.
+    const std::vector<int> widths = BarWidths(*staves[0]);
+    EXPECT_EQ(widths[0], b[2] - staves[1]->GetX());
+    EXPECT_EQ(tunes[0]->GetWidestBar(), *std::max_element(widths.begin(), widths.end()));
+}
+
+TEST(BarAlignment, BarWithoutSpacingUnitsPassesItsShareOn)
+{
+    CModelFixture f;
+    const std::string first = "& LA_4 ! rest_4 ! B_4 ! C_4 !t\r\n";
+    const std::vector<int> natural = BarWidths(*Staves(f.Layout(first))[0]);
+    CLayoutParams params = f.Params();
+    params.alignBars = true;
+    const auto tunes = BuildScore(first + "& LA_4 LA_4 LA_4 LA_4 LA_4 LA_4 LA_4 LA_4 ! C_4 !t", params);
+    const CStaff& staff = *Staves(tunes)[0];
+    const std::vector<int> columns = ColumnWidths(*tunes[0]);
+    ASSERT_EQ(columns.size(), 2U);
+    // The first three bars share column 1; the rest bar has nothing to stretch under alignment.
+    const int spare = columns[0] - (natural[0] + natural[1] + natural[2]);
+    ASSERT_GT(spare, 3);
+    EXPECT_EQ(staff.bars()[1]->SpacingUnits(false), 0);
+    EXPECT_EQ(staff.bars()[0]->GetWidth(), natural[0] + spare / 3);
+    EXPECT_EQ(staff.bars()[1]->GetWidth(), natural[1]);
+    EXPECT_EQ(staff.bars()[2]->GetWidth(), natural[2] + 2 * (spare / 3) + spare % 3);
+    EXPECT_EQ(staff.bars()[2]->GetX() + staff.bars()[2]->GetWidth() - staff.GetX(), columns[0]);
+}
+
+TEST(BarAlignment, SpreadingStretchesToTheLongestStaffOnly)
+{
+    CModelFixture f;
+    const auto tunes = f.Layout("& LA_4 ! B_4 !t\r\n& LA_4 LA_4 LA_4 ! B_4 B_4 B_4 B_4 !t\r\n& rest_4 !t");
+    const auto staves = Staves(tunes);
+    ASSERT_EQ(staves.size(), 3U);
+    const int longest = staves[1]->GetWidth();
+    EXPECT_EQ(staves[0]->GetWidth(), longest);
+    // Units get whole shares; the remainder goes to the last bar's last symbol.
+    const int natural = f.Layout("& LA_4 ! B_4 !t").at(0)->sections()[0]->staves()[0]->GetWidth();
+    const int extra = longest - natural;
+    const int share = extra / 2;
+    const CStaff& spread = *staves[0];
+    EXPECT_EQ(spread.bars()[0]->GetWidth(),
+              f.Layout("& LA_4 ! B_4 !t").at(0)->sections()[0]->staves()[0]->bars()[0]->GetWidth() + share);
+    // A staff with no place to stretch gets it all in its last bar.
+    const int restOnly = f.Layout("& rest_4 !t").at(0)->sections()[0]->staves()[0]->GetWidth();
+    EXPECT_EQ(staves[2]->GetWidth(), longest);
+    EXPECT_EQ(staves[2]->bars().back()->GetWidth(), restOnly + longest - restOnly);
+    // Already long enough: unchanged.
+    const int before = staves[1]->bars()[0]->GetWidth();
+    SpreadStaff(*staves[1], longest - 50);
+    EXPECT_EQ(staves[1]->bars()[0]->GetWidth(), before);
+    EXPECT_EQ(staves[1]->GetWidth(), longest);
+}
+
+TEST(BarAlignment, ColumnsHoldWidthsBeyondSixteenBits)
+{
+    CModelFixture f;
+    std::string wide = "& ";
+    for (int i = 0; i < 3000; ++i) {
+        wide += "LA_4 ";
+    }
+    CLayoutParams params = f.Params();
+    params.alignBars = true;
+    const auto tunes = BuildScore(wide + "! B_4 !t\r\n& C_4 ! D_4 !t", params);
+    const auto staves = Staves(tunes);
+    ASSERT_GT(staves[0]->bars()[0]->GetWidth(), 70000);
+    EXPECT_EQ(ColumnWidths(*tunes[0])[0], staves[0]->bars()[0]->GetWidth());
+    EXPECT_EQ(BarRights(*staves[1])[0], BarRights(*staves[0])[0]);
+    EXPECT_EQ(staves[1]->GetWidth(), staves[0]->GetWidth());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Any text of the largest size lays out quickly and without fault, and its model is valid JSON.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "model/model_json.h"
+#include "model_test_support.h"
+
+namespace {
+
+constexpr std::size_t MAX_SCORE = 1048575;
+
+std::string Repeat(const std::string& prefix, const std::string& unit, const std::string& suffix)
+{
+    std::string text = prefix;
+    while (text.size() + unit.size() + suffix.size() <= MAX_SCORE) {
+        text += unit;
+    }
+    return text + suffix;
+}
+
+// A strict reader of the JSON grammar, enough to tell valid output from broken output.
+class CJsonChecker {
+public:
+    explicit CJsonChecker(const std::string& text) : m_text(text) {}
+    bool Valid() { return Value() && m_pos == m_text.size(); }
+
+private:
+    bool Value()
+    {
+        if (m_pos >= m_text.size()) {
+            return false;
+        }
+        const char c = m_text[m_pos];
+        if (c == '{') {
+            return Sequence('}', true);
+        }
+        if (c == '[') {
+            return Sequence(']', false);
+        }
+        if (c == '"') {
+            return String();
+        }
+        if (m_text.compare(m_pos, 4, "true") == 0 || m_text.compare(m_pos, 4, "null") == 0) {
+            m_pos += 4;
+            return true;
+        }
+        if (m_text.compare(m_pos, 5, "false") == 0) {
+            m_pos += 5;
+            return true;
+        }
+        const std::size_t start = m_pos;
+        if (m_text[m_pos] == '-') {
+            ++m_pos;
+        }
+        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
+            ++m_pos;
+        }
+        return m_pos > start && m_text[m_pos - 1] != '-';
+    }
+    bool Sequence(char close, bool object)
+    {
+        ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == close) {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            if (object && (!String() || m_pos >= m_text.size() || m_text[m_pos++] != ':')) {
+                return false;
+            }
+            if (!Value() || m_pos >= m_text.size()) {
+                return false;
+            }
+            const char c = m_text[m_pos++];
+            if (c == close) {
+                return true;
+            }
+            if (c != ',') {
+                return false;
+            }
+        }
+    }
+    bool String()
+    {
+        if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
+            return false;
+        }
+        for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+            const unsigned char c = static_cast<unsigned char>(m_text[m_pos]);
+            if (c == '"') {
+                ++m_pos;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80) {
+                return false;
+            }
+            if (c == '\\') {
+                ++m_pos;
+                if (m_pos < m_text.size() && m_text[m_pos] == 'u') {
+                    m_pos += 4;
+                }
+            }
+        }
+        return false;
+    }
+
+    const std::string& m_text;
+    std::size_t m_pos = 0;
+};
+
+struct HardCase {
+    const char* what;
+    std::string text;
+    bool checkJson = false;
+};
+
+std::vector<HardCase> MakeHardCases()
+{
+    std::mt19937 random(1968);
+    std::string noise(MAX_SCORE, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random() & 0xFF);
+    }
+    // Mostly score words, shuffled: exercises the rules far more than raw bytes.
+    const char* const words[] = {"LA_4",
+                                 "Bl_8",
+                                 "LAr_8",
+                                 "^t",
+                                 "^ts",
+                                 "^te",
+                                 "^3s",
+                                 "^3e",
+                                 "^3",
+                                 "fine",
+                                 "gg",
+                                 "dbhg",
+                                 "'la",
+                                 "fermat",
+                                 "pbu",
+                                 "pbo",
+                                 "sgn",
+                                 "'1",
+                                 "'bis",
+                                 "_'",
+                                 "_bis",
+                                 "!",
+                                 "!t",
+                                 "!I",
+                                 "''!I",
+                                 "I!''",
+                                 "&",
+                                 "\t",
+                                 "\"x\",(I,C,0,0,Arial,9,400,0,0,0,0,0,0)",
+                                 "\"T\",(T",
+                                 "\r\n",
+                                 "Tolvane:1.0",
+                                 "HAr_8",
+                                 "rest_4",
+                                 "codasection",
+                                 "dacapoalfine",
+                                 "\""};
+    std::string shuffled;
+    while (shuffled.size() < MAX_SCORE - 20) {
+        shuffled += words[random() % std::size(words)];
+        shuffled += ' ';
+    }
+    return {
+        {"random bytes", noise, true},
+        {"shuffled score words", shuffled, true},
+        {"ties after beat separators behind a long bar without notes at its end",
+         Repeat("& LA_4 " + Repeat("", "gg ", "").substr(0, 300000) + "! ", "\t^t", " !t")},
+        {"run ends over one long span", Repeat("& ^3s ", "LAr_8 ^3e ", " !t")},
+        {"tie ends reaching into a long bar before",
+         Repeat("& ^ts " + Repeat("", "LA_4 ", "").substr(0, 300000) + "! ", "^te gg ", " !t")},
+        {"many fine signs", Repeat("& LA_4 ", "fine ", " !t")},
+        {"many clefs in one bar", Repeat("", "& ", " !t")},
+        {"many tunes without quotes", Repeat("", "Tolvane:1.0\r\n& LA_4 !t\r\n", "")},
+        {"many header items without attributes", Repeat("", "\"a\",", "\r\n& LA_4 !t")},
+        {"an unterminated quote", "\"" + Repeat("", "LA_4 ! ", "")},
+        {"unterminated in-line text", Repeat("& ", "\"x\",(I,L,0 ", " !t")},
+        {"only section ends", Repeat("& ", "!I", "")},
+        {"white space before repeat words", "& LA_4 !I" + std::string(MAX_SCORE - 30, ' ') + "dalsegno"},
+        {"absurd numbers",
+         Repeat("Tolvane:1.0\r\nTuneTempo,99999999999999999999\r\nVariationTempo,(-99999999999,99999999999)\r\n"
+                "\"T\",(X,C,2147483647,-2147483648,Arial,99999999999,-5,7,7,999,999,9,-1)\r\n",
+                "& LA_4 !t ", "")},
+    };
+}
+
+constexpr std::size_t HARD_CASE_COUNT = 14;
+
+const std::vector<HardCase>& HardCases()
+{
+    static const std::vector<HardCase> cases = MakeHardCases();
+    return cases;
+}
+
+class LayoutRobustness : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LayoutRobustness, LargestTextLaysOutQuicklyAndGivesValidJson)
+{
+    ASSERT_EQ(HardCases().size(), HARD_CASE_COUNT);
+    const HardCase& c = HardCases()[GetParam()];
+    ASSERT_LE(c.text.size(), MAX_SCORE) << c.what;
+    CModelFixture f;
+    const auto start = std::chrono::steady_clock::now();
+    const auto tunes = f.Layout(c.text);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Linear work takes a second or two even in a sanitizer build; anything quadratic takes minutes.
+    EXPECT_LT(seconds, 30.0) << c.what;
+    if (c.checkJson) {
+        EXPECT_TRUE(CJsonChecker(ModelToJson(tunes)).Valid()) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HardTexts, LayoutRobustness, testing::Range<std::size_t>(0, HARD_CASE_COUNT));
+
+TEST(ModelJson, EscapesEveryByte)
+{
+    CModelFixture f;
+    std::string text = "Tolvane:1.0\r\n\"";
+    for (int c = 1; c < 256; ++c) {
+        // A quote would end the text and an & would start the staff.
+        if (c != '"' && c != '&') {
+            text += static_cast<char>(c);
+        }
+    }
+    text += "\",(T,L,0,0,Arial,12,700,0,0,18,0,0,0)\r\n";
+    text += "\"N\",(X,C,2147483647,-2147483648,Arial,99999999999,-5,7,7,999,999,9,-1)\r\n& LA_4 !t";
+    const std::string json = ModelToJson(f.Layout(text));
+    EXPECT_TRUE(CJsonChecker(json).Valid());
+    EXPECT_NE(json.find("\"colour\":-1,\"x\":2147483647,\"y\":-2147483648,"), std::string::npos);
+    EXPECT_NE(json.find("\\u0001"), std::string::npos);
+    EXPECT_NE(json.find("\\u00e9"), std::string::npos);
+    EXPECT_NE(json.find("\\\\"), std::string::npos);
+    EXPECT_NE(json.find("\"lines\":["), std::string::npos);
+    EXPECT_NE(json.find("\"name\":\"LA_4\",\"category\":0,\"pitch\":1,\"tail\":0,\"value\":4,\"font\":3,\"glyph\":41,"),
+              std::string::npos);
+}
+
+}  // namespace
