@@ -1,0 +1,45 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+
+#include "cli/image_commands.h"
+
+#include "cli/performance_commands.h"
+#include "cli/play_commands.h"
+
+const std::vector<CCliCommand>& CliCommands()
+{
+    static const std::vector<CCliCommand> commands = {
+        {"normalize", "[--new] SCORE", "the score text as opening, first layout and first build leave it",
+         RunNormalize},
+        {"model", "SCORE [--zoom N]", "the laid-out screen model as JSON (zoom 1 .. 1000, default 100)", RunModel},
+        {"image", "SCORE OUT [--zoom N]", "the engraving as .pcx/.bmp (one-bit), .png, .svg or .pdf", RunImage},
+        {"specimen", "OUT.pdf|OUT.png", "every dictionary symbol engraved once, by font", RunSpecimen},
+        {"performance", "SCORE [--speaker]", "the sound events as JSON lines", RunPerformance},
+        {"midi", "SCORE OUT.mid", "the score as a MIDI file", RunMidi},
+        {"devices", "", "the output devices as the player bar lists them", RunDevices},
+        {"play", "SCORE [--device N]", "plays in real time, printing each element as it sounds", RunPlay},
+        {"wav", "SCORE OUT.wav [--speaker]", "one play rendered into a WAV file", RunWav},
+    };
+    return commands;
+}
+
+int UsageError(const std::string& commandName, const std::string& problem)
+{
+    std::fprintf(stderr, "tolvane-cli: %s\n", problem.c_str());
+    for (const CCliCommand& command : CliCommands()) {
+        if (commandName == command.name) {
+            std::fprintf(stderr, "usage: tolvane-cli [--ini PATH] %s %s\n", command.name, command.arguments);
+        }
+    }
+    return EXIT_USAGE;
+}
+
+int WriteOutput(const std::string& bytes)
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tolvane-cli: could not write the output\n");
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}

@@ -1,0 +1,266 @@
+#include "cli/play_commands.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/layout_surface.h"
+#include "cli/score_file.h"
+#include "language/symbol_dictionary.h"
+#include "model/music_symbol.h"
+#include "platform/drawing_context.h"
+#include "platform/edit_buffer.h"
+#include "platform/midi_out.h"
+#include "platform/mm_timer.h"
+#include "platform/profile.h"
+#include "platform/synth.h"
+#include "platform/tone_generator.h"
+#include "playback/command_ids.h"
+#include "playback/live_player_output.h"
+#include "playback/midi_message_list.h"
+#include "playback/mm_player_timer.h"
+#include "playback/output_devices.h"
+#include "playback/performance.h"
+#include "playback/performance_builder.h"
+#include "playback/play_options.h"
+#include "playback/play_render.h"
+#include "playback/player.h"
+#include "playback/player_listener.h"
+#include "playback/player_mailbox.h"
+#include "render/music_view_core.h"
+
+namespace {
+
+constexpr const char* NOTHING_TO_PLAY = "the score has nothing to play";
+// How often the waiting loop looks whether Ctrl-C was pressed.
+constexpr std::chrono::milliseconds INTERRUPT_POLL{50};
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// Ctrl-C sets a flag for the life of a scope instead of ending the process, so that a play is
+// stopped with its note offs.
+class CScopedInterruptFlag {
+public:
+    CScopedInterruptFlag()
+    {
+        g_interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = &OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~CScopedInterruptFlag() { sigaction(SIGINT, &m_previous, nullptr); }
+    CScopedInterruptFlag(const CScopedInterruptFlag&) = delete;
+    CScopedInterruptFlag& operator=(const CScopedInterruptFlag&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
+
+// A score opened and laid out as the program opens it, whose performance is built for the output
+// its values name.
+class CPlayableScore {
+public:
+    bool Open(const std::string& path)
+    {
+        std::string text;
+        if (!ReadScoreFile(path, text)) {
+            return false;
+        }
+        m_surface = CreateLayoutSurface();
+        m_scriptView = std::make_unique<CPlainEditBuffer>(text);
+        m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, CSymbolDictionary::Instance());
+        m_view->SetDocumentTitle(DocumentTitleOf(path));
+        m_view->FirstUpdate(false);
+        m_options.Read(AppProfile());
+        return true;
+    }
+
+    bool Build()
+    {
+        CBuildContext context;
+        context.settings = &m_view->Settings();
+        context.scriptView = m_scriptView.get();
+        context.values = &m_values;
+        context.fermataPercentage = m_options.GetFermataDuration();
+        CMmTimer::Shared().GetDevCaps(context.timeCaps);
+        return PreparePerformance(m_view->ScreenTunes(), context, m_performance, m_messages);
+    }
+
+    const CPerformance& Performance() const { return m_performance; }
+    const CMidiMessageList& Messages() const { return m_messages; }
+    CPlaybackValues& Values() { return m_values; }
+    const CInstrumentMappings& Instruments() const { return m_view->Settings().Instruments(); }
+
+private:
+    std::unique_ptr<CDrawingContext> m_surface;
+    std::unique_ptr<CPlainEditBuffer> m_scriptView;
+    std::unique_ptr<CMusicViewCore> m_view;
+    CPlayOptions m_options;
+    CPlaybackValues m_values;
+    CPerformance m_performance;
+    CMidiMessageList m_messages;
+};
+
+// Prints each report as the player's view would act on it.
+class CPrintingListener : public CPlayerListener {
+public:
+    explicit CPrintingListener(CPlayer& player) : m_player(player) {}
+
+    void OnProgress(std::size_t index) override
+    {
+        const CMusicSymbol* symbol = m_player.SymbolsAt(index).current;
+        std::printf("index %zu symbol %s\n", index, symbol != nullptr ? symbol->GetName().c_str() : "-");
+        std::fflush(stdout);
+        m_player.HandleProgress(index);
+    }
+
+    void OnEnd() override
+    {
+        std::printf("end\n");
+        std::fflush(stdout);
+        m_player.HandleEnd();
+    }
+
+private:
+    CPlayer& m_player;
+};
+
+bool ParseDeviceNumber(const std::string& text, int& number)
+{
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    number = std::stoi(text);
+    return number >= 1;
+}
+
+}  // namespace
+
+int RunDevices(const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        return UsageError("devices", "devices takes no arguments");
+    }
+    CLivePlayerOutput output(CMidiOut::Instance(), CToneGenerator::Shared());
+    const COutputDeviceList list = ListOutputDevices(output);
+    std::string out;
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        out += std::to_string(i + 1) + " " + list.entries[i] +
+               (static_cast<int>(i) == list.initialSelection ? " (selected)" : "") + "\n";
+    }
+    return WriteOutput(out);
+}
+
+int RunPlay(const std::vector<std::string>& args)
+{
+    int deviceNumber = 0;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--device") {
+            if (i + 1 >= args.size() || !ParseDeviceNumber(args[i + 1], deviceNumber)) {
+                return UsageError("play", "--device takes a number from the devices list");
+            }
+            ++i;
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            return UsageError("play", "unknown option " + args[i]);
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (paths.size() != 1) {
+        return UsageError("play", "one score file is needed");
+    }
+
+    CLivePlayerOutput output(CMidiOut::Instance(), CToneGenerator::Shared());
+    const COutputDeviceList list = ListOutputDevices(output);
+    if (deviceNumber > static_cast<int>(list.entries.size())) {
+        return UsageError("play", "there is no device " + std::to_string(deviceNumber) + " (see devices)");
+    }
+    CPlayableScore score;
+    if (!score.Open(paths.front())) {
+        return EXIT_FAILED;
+    }
+
+    CPlayerMailbox mailbox;
+    CMmPlayerTimer timer;
+    CPlayer player(score.Performance(), score.Messages(), score.Values(), score.Instruments(), output, timer, mailbox);
+    player.SetMidiDeviceCount(list.midiDeviceCount);
+    player.SelectDevice(deviceNumber > 0 ? deviceNumber - 1 : list.initialSelection);
+    if (!score.Build()) {
+        return EXIT_FAILED;
+    }
+    if (!player.IsCommandEnabled(ID_MUSIC_PLAY)) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", NOTHING_TO_PLAY);
+        return EXIT_FAILED;
+    }
+    const bool speaker = player.OutputIsSpeaker();
+    if (speaker) {
+        CToneGenerator::Shared().Open();
+    }
+
+    CScopedInterruptFlag interrupt;
+    CPrintingListener listener(player);
+    player.Play();
+    const bool started = player.IsPlaying();
+    bool interrupted = false;
+    while (player.IsPlaying()) {
+        mailbox.WaitForMail(INTERRUPT_POLL);
+        if (g_interrupted != 0) {
+            player.Stop();
+            interrupted = true;
+            std::printf("stopped\n");
+            std::fflush(stdout);
+            break;
+        }
+        mailbox.Drain(listener);
+    }
+    if (speaker) {
+        CToneGenerator::Shared().Close();
+    }
+    // A device that could not be opened has told the user why.
+    return started || interrupted ? EXIT_OK : EXIT_FAILED;
+}
+
+int RunWav(const std::vector<std::string>& args)
+{
+    bool speaker = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--speaker") {
+            speaker = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError("wav", "unknown option " + arg);
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() != 2) {
+        return UsageError("wav", "a score file and the WAV file to write are needed");
+    }
+    CPlayableScore score;
+    if (!score.Open(paths[0])) {
+        return EXIT_FAILED;
+    }
+    score.Values().outputIsSpeaker = speaker;
+    if (!score.Build()) {
+        return EXIT_FAILED;
+    }
+    if (score.Performance().IsEmpty()) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", NOTHING_TO_PLAY);
+        return EXIT_FAILED;
+    }
+    std::string error;
+    const bool written = speaker
+                             ? RenderSpeakerPlayToWav(score.Performance(), score.Values().timerPeriod, paths[1], error)
+                             : RenderMidiPlayToWav(score.Messages(), score.Instruments(), CPlayerVolumes{},
+                                                   DEFAULT_SOUNDFONT_PATH, paths[1], error);
+    if (!written) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}

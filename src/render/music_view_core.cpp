@@ -1,0 +1,139 @@
+#include "render/music_view_core.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "language/symbol_dictionary.h"
+#include "model/score_builder.h"
+#include "model/tune.h"
+#include "model/version_header.h"
+#include "platform/drawing_context.h"
+#include "platform/edit_buffer.h"
+#include "playback/tune_tempo.h"
+#include "render/font_set_builder.h"
+
+namespace {
+
+int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+int ClampTo(std::int64_t value, int low, int high)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, low, high));
+}
+
+}  // namespace
+
+CScreenFontSize ScreenFontSize(const CFontSizes& sizes)
+{
+    // 130 is the reference staff size at zoom 100; every step truncates in this order.
+    const std::int64_t base = static_cast<std::int64_t>(sizes.viewZoom) * 130 / 100;
+    CScreenFontSize size;
+    // A width reference of 0 keeps the glyphs' natural width.
+    size.H = ClampTo(base * sizes.symbolScaleY / 100, 1, MAX_SCREEN_FONT_HEIGHT);
+    size.Hx = ClampTo(base * sizes.symbolScaleX / 100, 0, MAX_SCREEN_FONT_HEIGHT);
+    return size;
+}
+
+int ScreenLeftX(int viewZoom) { return ClampTo(static_cast<std::int64_t>(viewZoom) * 20 / 100, 0, MAX_SCREEN_LEFT_X); }
+
+CMusicViewCore::CMusicViewCore(CEditBuffer& scriptView, CDrawingContext& dc, const CSymbolDictionary& dictionary)
+    : m_scriptView(scriptView), m_dc(dc), m_dictionary(dictionary)
+{
+}
+
+CMusicViewCore::~CMusicViewCore()
+{
+    m_screenTunes.clear();
+    DestroyFontSet(m_dc, m_fontSet);
+}
+
+void CMusicViewCore::FirstUpdate(bool newScore)
+{
+    m_settings.ReadAllAtOpen(m_scriptView);
+    if (newScore) {
+        AppendDefaultTune(m_scriptView);
+    }
+    CheckVersionHeader(m_scriptView, newScore, m_title, m_versionFlag);
+    m_zoomBoxText = std::to_string(m_settings.FontSizes().viewZoom);
+    LayoutForScreen();
+}
+
+void CMusicViewCore::Refresh()
+{
+    m_settings.ReadAllAtRefresh(m_scriptView);
+    m_settings.FontSizes().viewZoom = ReadLeadingInt(m_zoomBoxText);
+    m_screenTunes.clear();
+    LayoutForScreen();
+}
+
+void CMusicViewCore::Zoom(const std::string& zoomBoxText)
+{
+    m_zoomBoxText = zoomBoxText;
+    Refresh();
+    m_settings.WriteLine(m_scriptView, TuneSetting::FontSizes);
+}
+
+void CMusicViewCore::WriteDefaultedTempo()
+{
+    if (!m_settings.IsTempoDefaulted() || m_screenTunes.empty()) {
+        return;
+    }
+    const CTune& first = *m_screenTunes.front();
+    m_settings.ClearTempoDefaulted();
+    m_settings.SetTuneTempo(TuneTempoOf(first.GetTempo(), first.GetTextOfType('Y')));
+    m_settings.WriteLine(m_scriptView, TuneSetting::TuneTempo);
+}
+
+void CMusicViewCore::LayoutForScreen()
+{
+    const CScreenFontSize size = ScreenFontSize(m_settings.FontSizes());
+    m_H = size.H;
+    m_Hx = size.Hx;
+    CreateFontSet(m_dc, m_H, m_Hx, m_fontSet);
+    Layout(ScreenLeftX(m_settings.FontSizes().viewZoom), 0);
+}
+
+void CMusicViewCore::Layout(int leftX, int topY)
+{
+    // An older or new text gains its header before anything is built from it; the rewrite of bare
+    // text items below still sees it as unversioned.
+    if (!m_versionFlag) {
+        InsertVersionHeader(m_scriptView);
+    }
+    const std::string text = m_scriptView.GetText();
+
+    CLayoutParams params;
+    params.fonts = &m_fontSet;
+    params.dc = &m_dc;
+    params.leftX = leftX;
+    params.topY = topY;
+    params.staffSize = m_H;
+    params.spacingPercentage = m_settings.FontSizes().spacingPercentage;
+    params.alignBars = m_settings.Format().alignBars != 0;
+    params.scriptView = &m_scriptView;
+    params.rewrite = !m_versionFlag;
+    params.dictionary = &m_dictionary;
+    m_screenTunes = BuildScore(text, params);
+
+    std::int64_t widest = 0;
+    std::int64_t total = 0;
+    for (const auto& tune : m_screenTunes) {
+        widest = std::max<std::int64_t>(widest, tune->GetWidth());
+        total += tune->GetHeight();
+    }
+    m_extent.cx = std::max(1, ClampToInt(leftX + widest));
+    m_extent.cy = std::max(1, ClampToInt(total));
+    m_versionFlag = true;
+}
+
+std::string NormalizeScoreText(const std::string& text, bool newScore, CDrawingContext& dc, const std::string& title,
+                               const CSymbolDictionary* dictionary)
+{
+    CPlainEditBuffer scriptView(newScore ? std::string() : text);
+    CMusicViewCore view(scriptView, dc, dictionary ? *dictionary : CSymbolDictionary::Instance());
+    view.SetDocumentTitle(title);
+    view.FirstUpdate(newScore);
+    view.WriteDefaultedTempo();
+    return scriptView.Text();
+}

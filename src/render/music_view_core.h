@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/font_set.h"
+#include "model/tune_settings.h"
+#include "platform/geometry.h"
+
+class CDrawingContext;
+class CEditBuffer;
+class CSymbolDictionary;
+class CTune;
+
+// Screen sizes a score's own numbers can ask for are kept within what a layout can hold: font
+// heights from 1 (the staff then still has its five lines) to 2000 units, and a left margin of at
+// most 2000 units. Every ordinary zoom and scaling lies far inside.
+inline constexpr int MAX_SCREEN_FONT_HEIGHT = 2000;
+inline constexpr int MAX_SCREEN_LEFT_X = 2000;
+
+// Music font height H and width reference Hx for the screen, from the symbol scaling and the zoom.
+struct CScreenFontSize {
+    int H = 0;
+    int Hx = 0;
+};
+CScreenFontSize ScreenFontSize(const CFontSizes& sizes);
+// The left margin of the music on screen.
+int ScreenLeftX(int viewZoom);
+
+// The part of the music view that needs no window: the score's settings, the version flag, the font
+// set and the tunes laid out for the screen. It reads and edits the score text only through the
+// script view's edit buffer.
+class CMusicViewCore {
+public:
+    CMusicViewCore(CEditBuffer& scriptView, CDrawingContext& dc, const CSymbolDictionary& dictionary);
+    ~CMusicViewCore();
+    CMusicViewCore(const CMusicViewCore&) = delete;
+    CMusicViewCore& operator=(const CMusicViewCore&) = delete;
+
+    // The document title named in the conversion notice.
+    void SetDocumentTitle(std::string title) { m_title = std::move(title); }
+
+    // Settings lines, the default tune of a new score, the version check, then the first layout.
+    void FirstUpdate(bool newScore);
+    // Settings read again, the zoom taken from the zoom box, and a new layout.
+    void Refresh();
+    // A zoom chosen in the zoom box: applied by a refresh and then kept in the score text.
+    void Zoom(const std::string& zoomBoxText);
+    // What the first performance build writes into the text: while the tempo is defaulted, the
+    // TuneTempo line with the tempo the first tune is played at.
+    void WriteDefaultedTempo();
+
+    // The zoom box's edit field; a refresh takes the zoom from it.
+    void SetZoomBoxText(std::string text) { m_zoomBoxText = std::move(text); }
+    const std::string& ZoomBoxText() const { return m_zoomBoxText; }
+
+    CTuneSettings& Settings() { return m_settings; }
+    const CTuneSettings& Settings() const { return m_settings; }
+    bool VersionFlag() const { return m_versionFlag; }
+    const std::vector<std::unique_ptr<CTune>>& ScreenTunes() const { return m_screenTunes; }
+    const CFontSet& FontSet() const { return m_fontSet; }
+    int GetH() const { return m_H; }
+    int GetHx() const { return m_Hx; }
+    // Width and height of the screen layout, each at least 1.
+    CSize Extent() const { return m_extent; }
+
+private:
+    void LayoutForScreen();
+    void Layout(int leftX, int topY);
+
+    CEditBuffer& m_scriptView;
+    CDrawingContext& m_dc;
+    const CSymbolDictionary& m_dictionary;
+    std::string m_title = "Tune1";
+    CTuneSettings m_settings;
+    bool m_versionFlag = false;
+    std::string m_zoomBoxText = "100";
+    CFontSet m_fontSet;
+    int m_H = 0;
+    int m_Hx = 0;
+    std::vector<std::unique_ptr<CTune>> m_screenTunes;
+    CSize m_extent{200, 200};
+};
+
+// The score text exactly as the program leaves it after opening, the first layout and the first
+// performance build: settings lines added, the default tune of a new score, an older score converted,
+// the version header in front, the tempo line. The text of a new score is ignored (it starts empty).
+// Without a dictionary the one loaded at start-up is used.
+std::string NormalizeScoreText(const std::string& text, bool newScore, CDrawingContext& dc,
+                               const std::string& title = "Tune1", const CSymbolDictionary* dictionary = nullptr);
