@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "cli/image_commands.h"
-
 #include "cli/performance_commands.h"
 #include "cli/play_commands.h"
 

@@ -91,8 +91,8 @@ std::string EventsAsJsonLines(const CPerformance& performance)
                ",\"name\":";
         AppendJsonString(out, event.name);
         out += ",\"beatsPerBar\":" + std::to_string(event.beatsPerBar) +
-               ",\"beatUnit\":" + std::to_string(event.beatUnit) + ",\"beatLength\":" +
-               std::string(number, written.ptr) + ",\"tempo\":" + std::to_string(event.tempo) +
+               ",\"beatUnit\":" + std::to_string(event.beatUnit) +
+               ",\"beatLength\":" + std::string(number, written.ptr) + ",\"tempo\":" + std::to_string(event.tempo) +
                ",\"flags\":" + std::to_string(event.timeLineFlags) + "}\n";
     }
     return out;
