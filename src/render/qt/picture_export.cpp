@@ -1,0 +1,286 @@
+#include "render/qt/picture_export.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QScreen>
+#include <QSvgGenerator>
+
+#include "export/export_file.h"
+#include "export/mono_bitmap.h"
+#include "export/picture_writer.h"
+#include "platform/qt/qt_surface.h"
+#include "model/text_item.h"
+#include "model/tune.h"
+#include "render/score_drawing.h"
+
+namespace {
+
+// The pictures are measured and drawn in screen pixels.
+constexpr int kPixelsPerInch = 96;
+// Rows of the grey raster that a two-colour picture is drawn through at a time.
+constexpr int kBandRows = 2048;
+
+bool HasArea(const CScorePicture& picture) { return picture.tunes && picture.extent.cx > 0 && picture.extent.cy > 0; }
+
+// The screen layout: drawn as the music view draws it, whatever the device.
+CQtSurfaceOptions ScreenOptions()
+{
+    CQtSurfaceOptions options;
+    options.printing = false;
+    options.pixelsPerInchX = kPixelsPerInch;
+    options.pixelsPerInchY = kPixelsPerInch;
+    options.physicalOffset = CPoint{0, 0};
+    return options;
+}
+
+void DrawOn(CDrawingContext& dc, const CScorePicture& picture) { DrawScore(dc, *picture.tunes, picture.style); }
+
+// Marks every pixel of a grey row that is not white as black. Most of a page is white ground, so
+// whole words of white are passed over at once.
+void CopyInk(const uchar* line, int width, CMonoBitmap& bitmap, int y)
+{
+    constexpr std::uint64_t kWhiteWord = ~std::uint64_t{0};
+    int x = 0;
+    while (x < width) {
+        if (x + 8 <= width) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line + x, sizeof word);
+            if (word == kWhiteWord) {
+                x += 8;
+                continue;
+            }
+        }
+        const int end = std::min(width, x + 8);
+        for (; x < end; ++x) {
+            if (line[x] != 255) {
+                bitmap.SetPixel(x, y, false);
+            }
+        }
+    }
+}
+
+// How far up and down a tune's drawing may reach: its own rectangle and those of its text items (a
+// fixed text may stand anywhere), with a staff height to spare for ink that leaves its cell.
+struct CTuneReach {
+    CTune* tune = nullptr;
+    long long top = 0;
+    long long bottom = 0;
+};
+
+std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& tunes)
+{
+    std::vector<CTuneReach> reaches;
+    reaches.reserve(tunes.size());
+    for (const auto& tune : tunes) {
+        CTuneReach reach{tune.get(), tune->GetY(), static_cast<long long>(tune->GetY()) + tune->GetHeight()};
+        for (const auto& item : tune->GetTextItems()) {
+            reach.top = std::min<long long>(reach.top, item->GetTop());
+            reach.bottom = std::max<long long>(reach.bottom, item->GetBottom());
+        }
+        const long long spare = std::max(tune->GetTallestStaff(), 1);
+        reach.top -= spare;
+        reach.bottom += spare;
+        reaches.push_back(reach);
+    }
+    return reaches;
+}
+
+EPictureResult WriteBytes(const QByteArray& bytes, const std::string& path)
+{
+    CExportFile file;
+    if (!file.Create(path)) {
+        return EPictureResult::CreateFailed;
+    }
+    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())) ||
+        !file.Close()) {
+        return EPictureResult::WriteFailed;
+    }
+    return EPictureResult::Written;
+}
+
+EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
+{
+    const QImage image = RenderColourPicture(picture);
+    if (image.isNull()) {
+        return EPictureResult::NoPicture;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        return EPictureResult::WriteFailed;
+    }
+    return WriteBytes(bytes, path);
+}
+
+EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(picture.extent.cx, picture.extent.cy));
+    generator.setViewBox(QRect(0, 0, picture.extent.cx, picture.extent.cy));
+    generator.setResolution(kPixelsPerInch);
+    {
+        CQtSurface surface(&generator, ScreenOptions());
+        if (!surface.IsActive()) {
+            return EPictureResult::NoPicture;
+        }
+        DrawOn(surface, picture);
+    }
+    return WriteBytes(bytes, path);
+}
+
+EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPixelsPerInch);
+        // One page the size of the music, so that nothing is cut or scaled.
+        const QSizeF points(picture.extent.cx * 72.0 / kPixelsPerInch, picture.extent.cy * 72.0 / kPixelsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        CQtSurface surface(&writer, ScreenOptions());
+        if (!surface.IsActive()) {
+            return EPictureResult::NoPicture;
+        }
+        DrawOn(surface, picture);
+    }
+    return WriteBytes(bytes, path);
+}
+
+}  // namespace
+
+EImageFormat ImageFormatForPath(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == "png") {
+        return EImageFormat::Png;
+    }
+    if (extension == "svg") {
+        return EImageFormat::Svg;
+    }
+    if (extension == "pdf") {
+        return EImageFormat::Pdf;
+    }
+    return PictureFormatForPath(path) == EPictureFormat::Bmp ? EImageFormat::Bmp : EImageFormat::Pcx;
+}
+
+CMonoBitmap RenderMonoPicture(const CScorePicture& picture)
+{
+    if (!HasArea(picture)) {
+        return CMonoBitmap();
+    }
+    CMonoBitmap bitmap(picture.extent.cx, picture.extent.cy);
+    if (bitmap.IsEmpty()) {
+        return bitmap;
+    }
+    // Drawn sharp on grey in bands, so that a long score needs no full-size grey raster; then every
+    // pixel that is not the white ground becomes black, whatever its colour.
+    const int bandHeight = std::min(picture.extent.cy, kBandRows);
+    QImage band(picture.extent.cx, bandHeight, QImage::Format_Grayscale8);
+    if (band.isNull()) {
+        return CMonoBitmap();
+    }
+    const std::vector<CTuneReach> reaches = TuneReaches(*picture.tunes);
+    for (int top = 0; top < picture.extent.cy; top += bandHeight) {
+        const int bottom = top + bandHeight;
+        band.fill(Qt::white);
+        {
+            QPainter painter(&band);
+            painter.translate(0, -top);
+            painter.setClipRect(QRect(0, top, picture.extent.cx, bandHeight));
+            CQtSurface surface(painter, ScreenOptions());
+            // Only the tunes that reach into the band, in their order: the others draw nothing here.
+            for (const CTuneReach& reach : reaches) {
+                if (reach.top < bottom && top < reach.bottom) {
+                    DrawTune(surface, *reach.tune, picture.style);
+                }
+            }
+        }
+        const int rows = std::min(bandHeight, picture.extent.cy - top);
+        for (int y = 0; y < rows; ++y) {
+            CopyInk(band.constScanLine(y), picture.extent.cx, bitmap, top + y);
+        }
+    }
+    return bitmap;
+}
+
+QImage RenderColourPicture(const CScorePicture& picture)
+{
+    if (!HasArea(picture)) {
+        return QImage();
+    }
+    QImage image(picture.extent.cx, picture.extent.cy, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    image.fill(Qt::white);
+    {
+        CQtSurface surface(&image, ScreenOptions());
+        DrawOn(surface, picture);
+    }
+    return image;
+}
+
+CPcxScreenInfo CurrentScreenInfo()
+{
+    CPcxScreenInfo info;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return info;
+    }
+    const auto clamp16 = [](double value) {
+        return static_cast<std::uint16_t>(value < 0 ? 0 : (value > 65535 ? 65535 : value + 0.5));
+    };
+    info.logPixelsX = clamp16(screen->logicalDotsPerInchX());
+    info.logPixelsY = clamp16(screen->logicalDotsPerInchY());
+    info.width = clamp16(screen->geometry().width());
+    info.height = clamp16(screen->geometry().height());
+    return info;
+}
+
+EPictureResult ExportScorePicture(const CScorePicture& picture, const std::string& path, const CPcxScreenInfo& screen,
+                                  CExportProgress* progress)
+{
+    if (!HasArea(picture)) {
+        return EPictureResult::NoPicture;
+    }
+    switch (ImageFormatForPath(path)) {
+        case EImageFormat::Png:
+            return WritePng(picture, path);
+        case EImageFormat::Svg:
+            return WriteSvg(picture, path);
+        case EImageFormat::Pdf:
+            return WritePdf(picture, path);
+        case EImageFormat::Bmp:
+        case EImageFormat::Pcx:
+            break;
+    }
+    const CMonoBitmap bitmap = RenderMonoPicture(picture);
+    if (bitmap.IsEmpty()) {
+        return EPictureResult::NoPicture;
+    }
+    return WritePictureFile(bitmap, PictureFormatForPath(path), path, screen, progress);
+}

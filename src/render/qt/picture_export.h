@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/pcx_writer.h"
+#include "export/picture_result.h"
+#include "platform/geometry.h"
+#include "render/symbol_drawing.h"
+
+class CExportProgress;
+class CMonoBitmap;
+class CTune;
+class QImage;
+
+// The picture file kinds: the two-colour PCX and BMP of the music view's Save As Image, and full
+// colour PNG, SVG and PDF.
+enum class EImageFormat { Pcx, Bmp, Png, Svg, Pdf };
+
+// By the text after the path's last dot, in any case: png, svg, pdf, bmp; every other name is PCX.
+EImageFormat ImageFormatForPath(const std::string& path);
+
+// A screen layout to be pictured: tunes laid out with fonts of the shared Qt font table, the
+// document's extent, and how to draw.
+struct CScorePicture {
+    const std::vector<std::unique_ptr<CTune>>* tunes = nullptr;
+    CSize extent;
+    CDrawStyle style;
+};
+
+// The layout drawn on a white ground of the extent, every colour but white turned black. Empty when
+// the raster cannot be had.
+CMonoBitmap RenderMonoPicture(const CScorePicture& picture);
+// The layout in its own colours on white, smoothed. Null when the image cannot be had.
+QImage RenderColourPicture(const CScorePicture& picture);
+
+// The screen the pictures are made for, as the PCX header records it.
+CPcxScreenInfo CurrentScreenInfo();
+
+// Makes the picture and writes it in the format the path asks for. The target is replaced only by a
+// finished file (or, after Cancel, by the rows written so far). progress counts the rows of PCX and BMP
+// and may be null.
+EPictureResult ExportScorePicture(const CScorePicture& picture, const std::string& path, const CPcxScreenInfo& screen,
+                                  CExportProgress* progress);

@@ -1,0 +1,319 @@
+#include "render/qt/specimen_sheet.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "export/export_file.h"
+#include "language/categories.h"
+#include "language/symbol_dictionary.h"
+#include "model/font_set.h"
+#include "model/glyph_box.h"
+#include "platform/qt/qt_surface.h"
+#include "render/font_set_builder.h"
+#include "render/qt/picture_export.h"
+
+namespace {
+
+constexpr int kPixelsPerInch = 96;
+constexpr int kSheetWidth = 1600;
+constexpr int kMargin = 30;
+constexpr int kCellGap = 22;
+constexpr int kLabelHeight = 15;
+constexpr int kRowGap = 18;
+// The reference size and width of the system (zoom 100, symbol scale 90 x 100).
+constexpr int kStaffSize = 130;
+constexpr int kWidthReference = 117;
+
+struct CCell {
+    FontHandle font = 0;
+    unsigned char code = 0;
+    std::string name;
+    std::string codeLabel;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int glyphLeft = 0;
+    // Where the glyph's ink reaches, from the top of its cell; the names go under the lower end.
+    int inkTop = 0;
+    int inkBottom = 0;
+    int labelY = 0;
+};
+
+struct CRow {
+    int y = 0;
+    int right = 0;
+};
+
+struct CGroup {
+    std::string heading;
+    int top = 0;
+    int bottom = 0;
+    std::vector<CCell> cells;
+    std::vector<CRow> rows;
+};
+
+struct CSheet {
+    CFontSet fonts;
+    FontHandle labelFont = 0;
+    int staffTop = 0;
+    int staffSpace = 0;
+    int lineThickness = 1;
+    int headingHeight = 0;
+    std::vector<CGroup> groups;
+    int height = 0;
+};
+
+int TextWidth(CDrawingContext& dc, FontHandle font, const std::string& text)
+{
+    const FontHandle previous = dc.SelectFont(font);
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectFont(previous);
+    return width;
+}
+
+// Places the cells of one group in rows under its heading, starting at y. A row is as tall as the ink
+// of its glyphs reaches above and below the staff cell, so that marks drawn over or under the staff
+// keep clear of the names.
+void PlaceGroup(CDrawingContext& dc, CSheet& sheet, CGroup& group, int y)
+{
+    group.top = y;
+    y += sheet.headingHeight + 8;
+    std::vector<std::vector<CCell*>> rows(1);
+    int x = kMargin;
+    for (CCell& cell : group.cells) {
+        const CGlyphBox box = MeasureGlyphBox(dc, cell.font, cell.code);
+        const CSize glyphCell = MeasureGlyphCell(dc, cell.font, cell.code);
+        // Ink that starts left of the cell or runs past the advance still gets room of its own.
+        cell.glyphLeft = std::max(0, -box.inkLeft);
+        cell.inkTop = std::min(0, box.inkTop);
+        cell.inkBottom = std::max(kStaffSize, box.inkTop + box.inkHeight);
+        const int glyphWidth = cell.glyphLeft + std::max(glyphCell.cx, box.inkLeft + box.inkWidth);
+        const int labelWidth =
+            std::max(TextWidth(dc, sheet.labelFont, cell.name), TextWidth(dc, sheet.labelFont, cell.codeLabel));
+        cell.width = std::max(glyphWidth, labelWidth) + kCellGap;
+        if (x + cell.width > kSheetWidth - kMargin && x > kMargin) {
+            rows.emplace_back();
+            x = kMargin;
+        }
+        cell.x = x;
+        x += cell.width;
+        rows.back().push_back(&cell);
+    }
+    for (const std::vector<CCell*>& row : rows) {
+        int above = 0;
+        int below = kStaffSize;
+        int right = kMargin;
+        for (const CCell* cell : row) {
+            above = std::min(above, cell->inkTop);
+            below = std::max(below, cell->inkBottom);
+            right = cell->x + cell->width;
+        }
+        const int rowY = y - above;
+        for (CCell* cell : row) {
+            cell->y = rowY;
+            cell->labelY = rowY + below + 2;
+        }
+        group.rows.push_back(CRow{rowY, right});
+        y = rowY + below + 2 * kLabelHeight + kRowGap;
+    }
+    group.bottom = y;
+}
+
+void AddDictionaryGroups(const CSymbolDictionary& dictionary, CSheet& sheet)
+{
+    for (int map = 1; map <= FONT_MAP_COUNT; ++map) {
+        CGroup group;
+        for (const auto& [name, entry] : dictionary.Map(map)) {
+            CCell cell;
+            cell.font = sheet.fonts.Music(map);
+            cell.code = static_cast<unsigned char>(entry->glyphCode);
+            cell.name = name;
+            // The category without its common prefix keeps the cells narrow.
+            std::string category = CategoryName(entry->category);
+            if (category.rfind("CAT_", 0) == 0) {
+                category.erase(0, 4);
+            }
+            cell.codeLabel = std::to_string(entry->glyphCode) + " " + category;
+            group.cells.push_back(std::move(cell));
+        }
+        std::sort(group.cells.begin(), group.cells.end(),
+                  [](const CCell& a, const CCell& b) { return a.code != b.code ? a.code < b.code : a.name < b.name; });
+        group.heading = "TLV" + std::to_string(map) + "  (FontMap" + std::to_string(map) + ", " +
+                        std::to_string(group.cells.size()) + " symbols)";
+        sheet.groups.push_back(std::move(group));
+    }
+    struct CFixed {
+        int font;
+        int code;
+        const char* use;
+    };
+    static const CFixed fixed[] = {
+        {1, 33, "staff, thin bar"}, {1, 34, "thick bar"},  {1, 35, "end bar"},   {1, 72, "time line"},
+        {1, 71, "time line hook"},  {1, 54, "'bis line"},  {1, 53, "'bis hook"}, {3, 57, "line thickness"},
+        {3, 77, "high A head"},     {3, 87, "staff cell"}, {3, 88, "flag 1"},    {3, 89, "flag 2"},
+        {3, 90, "flag 3"},
+    };
+    CGroup group;
+    group.heading = "Glyphs the drawing uses by number";
+    for (const CFixed& f : fixed) {
+        CCell cell;
+        cell.font = sheet.fonts.Music(f.font);
+        cell.code = static_cast<unsigned char>(f.code);
+        cell.name = f.use;
+        cell.codeLabel = "TLV" + std::to_string(f.font) + " " + std::to_string(f.code);
+        group.cells.push_back(std::move(cell));
+    }
+    sheet.groups.push_back(std::move(group));
+}
+
+void DrawGroup(CDrawingContext& dc, const CSheet& sheet, const CGroup& group, int offsetY)
+{
+    dc.SetTextColor(RGB(0, 0, 0));
+    FontHandle previous = dc.SelectFont(sheet.fonts.Text());
+    dc.TextOut(kMargin, group.top - offsetY, group.heading);
+    for (const CRow& row : group.rows) {
+        for (int line = 0; line < 5; ++line) {
+            const int y = row.y - offsetY + sheet.staffTop + line * sheet.staffSpace;
+            dc.FillRect(CRect{kMargin, y, row.right, y + sheet.lineThickness}, RGB(0, 0, 0));
+        }
+    }
+    for (const CCell& cell : group.cells) {
+        const int y = cell.y - offsetY;
+        dc.SelectFont(cell.font);
+        const char glyph[1] = {static_cast<char>(cell.code)};
+        dc.TextOut(cell.x + cell.glyphLeft, y, std::string_view(glyph, 1));
+        dc.SelectFont(sheet.labelFont);
+        dc.TextOut(cell.x, cell.labelY - offsetY, cell.name);
+        dc.TextOut(cell.x, cell.labelY - offsetY + kLabelHeight, cell.codeLabel);
+    }
+    dc.SelectFont(previous);
+}
+
+CQtSurfaceOptions SheetOptions()
+{
+    CQtSurfaceOptions options;
+    options.printing = false;
+    options.pixelsPerInchX = kPixelsPerInch;
+    options.pixelsPerInchY = kPixelsPerInch;
+    options.physicalOffset = CPoint{0, 0};
+    return options;
+}
+
+EPictureResult Save(const QByteArray& bytes, const std::string& path)
+{
+    CExportFile file;
+    if (!file.Create(path)) {
+        return EPictureResult::CreateFailed;
+    }
+    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())) ||
+        !file.Close()) {
+        return EPictureResult::WriteFailed;
+    }
+    return EPictureResult::Written;
+}
+
+EPictureResult WritePng(const CSheet& sheet, const std::string& path)
+{
+    QImage image(kSheetWidth, sheet.height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return EPictureResult::OutOfMemory;
+    }
+    image.fill(Qt::white);
+    {
+        CQtSurface surface(&image, SheetOptions());
+        for (const CGroup& group : sheet.groups) {
+            DrawGroup(surface, sheet, group, 0);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        return EPictureResult::WriteFailed;
+    }
+    return Save(bytes, path);
+}
+
+QPageLayout PageFor(const CGroup& group)
+{
+    const QSizeF points(kSheetWidth * 72.0 / kPixelsPerInch,
+                        (group.bottom - group.top + kMargin) * 72.0 / kPixelsPerInch);
+    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+EPictureResult WritePdf(const CSheet& sheet, const std::string& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPixelsPerInch);
+        writer.setTitle(QStringLiteral("Music font specimen"));
+        writer.setPageLayout(PageFor(sheet.groups.front()));
+        CQtSurface surface(&writer, SheetOptions());
+        if (!surface.IsActive()) {
+            return EPictureResult::NoPicture;
+        }
+        for (std::size_t i = 0; i < sheet.groups.size(); ++i) {
+            const CGroup& group = sheet.groups[i];
+            if (i > 0) {
+                writer.setPageLayout(PageFor(group));
+                writer.newPage();
+            }
+            DrawGroup(surface, sheet, group, group.top - kMargin);
+        }
+    }
+    return Save(bytes, path);
+}
+
+}  // namespace
+
+EPictureResult WriteSpecimenSheet(CDrawingContext& measuring, const CSymbolDictionary& dictionary,
+                                  const std::string& path)
+{
+    const EImageFormat format = ImageFormatForPath(path);
+    if (format != EImageFormat::Png && format != EImageFormat::Pdf) {
+        return EPictureResult::NoPicture;
+    }
+    CSheet sheet;
+    int H = kStaffSize;
+    CreateFontSet(measuring, H, kWidthReference, sheet.fonts);
+    CFontDesc label;
+    label.faceName = "Times New Roman";
+    label.height = 14;
+    label.charSet = ANSI_CHARSET;
+    sheet.labelFont = measuring.CreateFont(label);
+
+    const CGlyphBox staff = MeasureGlyphBox(measuring, sheet.fonts.Music(1), 33);
+    sheet.staffTop = staff.inkTop;
+    sheet.staffSpace = staff.inkHeight / 4;
+    sheet.lineThickness = std::max(1, MeasureGlyphBox(measuring, sheet.fonts.Music(3), 57).inkHeight);
+    const FontHandle previous = measuring.SelectFont(sheet.fonts.Text());
+    sheet.headingHeight = measuring.GetTextMetrics().height;
+    measuring.SelectFont(previous);
+
+    AddDictionaryGroups(dictionary, sheet);
+    int y = kMargin;
+    for (CGroup& group : sheet.groups) {
+        PlaceGroup(measuring, sheet, group, y);
+        y = group.bottom + kMargin;
+    }
+    sheet.height = y;
+
+    const EPictureResult result = format == EImageFormat::Png ? WritePng(sheet, path) : WritePdf(sheet, path);
+    if (sheet.labelFont) {
+        measuring.DeleteFont(sheet.labelFont);
+    }
+    DestroyFontSet(measuring, sheet.fonts);
+    return result;
+}

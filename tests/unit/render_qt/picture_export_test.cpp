@@ -1,0 +1,510 @@
+#include "render/qt/picture_export.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "export/mono_bitmap.h"
+#include "language/categories.h"
+#include "language/symbol_dictionary.h"
+#include "model/bar.h"
+#include "model/section.h"
+#include "model/staff.h"
+#include "model/tune.h"
+#include "platform/edit_buffer.h"
+#include "platform/messages.h"
+#include "platform/qt/font_files.h"
+#include "platform/qt/qt_surface.h"
+#include "render/music_view_core.h"
+#include "render/score_drawing.h"
+#include "support/paths.h"
+#include "unit/export/picture_test_support.h"
+
+namespace {
+
+constexpr int kToolMissing = 77;
+
+struct CCommandResult {
+    int status = -1;
+    std::string out;
+};
+
+CCommandResult RunCommand(const std::string& command)
+{
+    CCommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool HaveTool(const std::string& name) { return RunCommand("command -v " + name).status == 0; }
+
+std::string Art(const std::string& kind, const CMonoBitmap& bitmap, bool inverted = false)
+{
+    std::string text = kind + " " + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n";
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            text += bitmap.IsWhite(x, y) != inverted ? '.' : '#';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string ReadWith(const std::string& reader, const std::string& path, int& status)
+{
+    const CCommandResult result = RunCommand("/usr/bin/python3 '" + SourcePath("tests/unit/export/read_picture.py") +
+                                             "' " + reader + " '" + path + "'");
+    status = result.status;
+    return result.out;
+}
+
+struct CColourCounts {
+    int red = 0;
+    int black = 0;
+    int white = 0;
+    int other = 0;
+};
+
+// Pillow's view of the colours inside a box of a picture file.
+bool ProbeColours(const std::string& path, const CRect& box, CColourCounts& counts, std::string& header)
+{
+    const CCommandResult result =
+        RunCommand("/usr/bin/python3 '" + SourcePath("tests/unit/render_qt/probe_colours.py") + "' '" + path + "' " +
+                   std::to_string(box.left) + " " + std::to_string(box.top) + " " + std::to_string(box.right) + " " +
+                   std::to_string(box.bottom));
+    if (result.status != 0) {
+        return false;
+    }
+    std::istringstream in(result.out);
+    std::getline(in, header);
+    std::string word;
+    in >> word >> counts.red >> word >> counts.black >> word >> counts.white >> word >> counts.other;
+    return true;
+}
+
+// The smallest rectangle around the pixels a test calls ink.
+CRect InkBounds(int width, int height, const std::function<bool(int, int)>& ink)
+{
+    CRect box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (ink(x, y)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+    }
+    return box;
+}
+
+int CountInk(int width, int height, const std::function<bool(int, int)>& ink)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            count += ink(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+void ExpectSameInk(const CRect& a, const CRect& b, int tolerance)
+{
+    EXPECT_NEAR(a.left, b.left, tolerance);
+    EXPECT_NEAR(a.top, b.top, tolerance);
+    EXPECT_NEAR(a.right, b.right, tolerance);
+    EXPECT_NEAR(a.bottom, b.bottom, tolerance);
+}
+
+// A grey picture in the binary form pdftoppm writes.
+bool ReadPgm(const std::string& path, int& width, int& height, std::string& pixels)
+{
+    const std::string bytes = ReadFileBytes(path);
+    std::istringstream in(bytes);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P5" || maximum != 255 || width <= 0 || height <= 0) {
+        return false;
+    }
+    pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
+    return pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+CMusicSymbol* FindSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, const std::string& name, int nth = 0)
+{
+    for (const auto& tune : tunes) {
+        for (const auto& section : tune->GetSections()) {
+            for (const auto& staff : section->GetStaves()) {
+                for (const auto& bar : staff->GetBars()) {
+                    for (const auto& symbol : bar->GetSymbols()) {
+                        if (symbol->GetName() == name && nth-- == 0) {
+                            return symbol.get();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The example tune laid out on the shipped fonts and dictionary, as the music view shows it at zoom 100.
+class PictureExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::vector<std::string> faces = LoadFontFiles();
+        for (int n = 1; n <= 8; ++n) {
+            if (std::find(faces.begin(), faces.end(), "TLV" + std::to_string(n)) == faces.end()) {
+                GTEST_SKIP() << "the music fonts have not been built beside the test program";
+            }
+        }
+        const std::string ini = ReadFileBytes(BinaryPath("bin/TLV32.INI"));
+        if (ini.empty()) {
+            GTEST_SKIP() << "the settings file has not been built beside the test program";
+        }
+        CScopedMessageSink scope(&m_messages);
+        m_dictionary.LoadFromText(ini);
+        m_surface = std::make_unique<CQtSurface>(nullptr);
+        m_scriptView = std::make_unique<CPlainEditBuffer>(ReadFileBytes(SourcePath("examples/the_heather_road.tvs")));
+        m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, m_dictionary);
+        m_view->FirstUpdate(false);
+        ASSERT_FALSE(m_view->ScreenTunes().empty());
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_surface.reset();
+    }
+
+    CScorePicture Picture() const
+    {
+        CScorePicture picture;
+        picture.tunes = &m_view->ScreenTunes();
+        picture.extent = m_view->Extent();
+        picture.style.hiliteColour = RGB(255, 0, 0);
+        return picture;
+    }
+
+    CCapturingMessageSink m_messages;
+    CSymbolDictionary m_dictionary;
+    std::unique_ptr<CQtSurface> m_surface;
+    std::unique_ptr<CPlainEditBuffer> m_scriptView;
+    std::unique_ptr<CMusicViewCore> m_view;
+    CTempDir m_dir{"render_qt"};
+};
+
+TEST(ImageFormat, FollowsTheExtension)
+{
+    const std::vector<std::pair<std::string, EImageFormat>> cases = {
+        {"reel.pcx", EImageFormat::Pcx}, {"reel.BMP", EImageFormat::Bmp}, {"reel.gif", EImageFormat::Pcx},
+        {"reel", EImageFormat::Pcx},     {"a.b/reel", EImageFormat::Pcx}, {"reel.PNG", EImageFormat::Png},
+        {"reel.svg", EImageFormat::Svg}, {"reel.Pdf", EImageFormat::Pdf}, {"reel.pdf.bmp", EImageFormat::Bmp},
+    };
+    for (const auto& [path, format] : cases) {
+        EXPECT_EQ(ImageFormatForPath(path), format) << path;
+    }
+}
+
+TEST_F(PictureExportTest, TheExampleLaysOutWithoutComplaint)
+{
+    for (const CMessage& message : m_messages.Messages()) {
+        ADD_FAILURE() << message.caption << ": " << message.text;
+    }
+}
+
+TEST_F(PictureExportTest, TwoColourFilesHoldTheDrawnPixelsForEveryReader)
+{
+    const CScorePicture picture = Picture();
+    const CMonoBitmap bitmap = RenderMonoPicture(picture);
+    ASSERT_FALSE(bitmap.IsEmpty());
+    ASSERT_EQ(bitmap.Width(), picture.extent.cx);
+    ASSERT_EQ(bitmap.Height(), picture.extent.cy);
+
+    // The staff lines lie where the layout put them, solid from end to end.
+    const CStaff& staff = *m_view->ScreenTunes().front()->GetSections().front()->GetStaves().front();
+    const int inset = std::max(1, staff.GetLineThickness() / 2);
+    for (const int line : staff.GetStaffLines()) {
+        for (int y = line; y < line + staff.GetLineThickness(); ++y) {
+            for (int x = staff.GetX() + inset; x < staff.GetX() + staff.GetWidth() - inset; ++x) {
+                ASSERT_FALSE(bitmap.IsWhite(x, y)) << x << "," << y;
+            }
+        }
+    }
+
+    const std::string pcx = m_dir.File("heather.pcx");
+    const std::string bmp = m_dir.File("heather.bmp");
+    const CPcxScreenInfo screen{96, 96, 800, 600};
+    ASSERT_EQ(ExportScorePicture(picture, pcx, screen, nullptr), EPictureResult::Written);
+    ASSERT_EQ(ExportScorePicture(picture, bmp, screen, nullptr), EPictureResult::Written);
+    const std::string header = ReadFileBytes(pcx).substr(0, 12);
+    EXPECT_EQ(static_cast<unsigned char>(header[8]) + 256 * static_cast<unsigned char>(header[9]), bitmap.Width() - 1);
+    EXPECT_EQ(static_cast<unsigned char>(header[10]) + 256 * static_cast<unsigned char>(header[11]),
+              bitmap.Height() - 1);
+
+    int status = 0;
+    EXPECT_EQ(ReadWith("pillow", pcx, status), Art("PCX", bitmap));
+    if (status == kToolMissing) {
+        GTEST_SKIP() << "Pillow is not installed";
+    }
+    EXPECT_EQ(ReadWith("pillow", bmp, status), Art("BMP", bitmap));
+    const std::string magick = ReadWith("imagemagick", pcx, status);
+    if (status != kToolMissing) {
+        // ImageMagick takes a set bit of a one-bit PCX as black whatever the colour map says.
+        EXPECT_TRUE(magick == Art("PCX", bitmap) || magick == Art("PCX", bitmap, true));
+        EXPECT_EQ(ReadWith("imagemagick", bmp, status), Art("BMP3", bitmap));
+    }
+}
+
+TEST_F(PictureExportTest, HighlightIsRedInColourAndBlackOnTwoColours)
+{
+    CMusicSymbol* highlighted = FindSymbol(m_view->ScreenTunes(), "HAr_8");
+    const CMusicSymbol* plain = FindSymbol(m_view->ScreenTunes(), "HAr_8", 1);
+    ASSERT_TRUE(highlighted && plain);
+    highlighted->SetHighlighted(true);
+    const CScorePicture picture = Picture();
+
+    const std::string png = m_dir.File("heather.png");
+    ASSERT_EQ(ExportScorePicture(picture, png, CPcxScreenInfo{}, nullptr), EPictureResult::Written);
+    // Above the staff the high A's head and ledger stand alone: nothing else is drawn there.
+    const auto aboveStaff = [](const CMusicSymbol& note) {
+        CRect box = note.GetInkBox();
+        box.bottom = note.GetStaff()->GetStaffLines()[0];
+        return box;
+    };
+    CColourCounts red;
+    CColourCounts black;
+    std::string header;
+    if (!ProbeColours(png, aboveStaff(*highlighted), red, header)) {
+        GTEST_SKIP() << "Pillow is not installed";
+    }
+    ASSERT_TRUE(ProbeColours(png, aboveStaff(*plain), black, header));
+    EXPECT_EQ(header, "PNG RGB " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy));
+    EXPECT_GT(red.red, 30);
+    EXPECT_EQ(red.black, 0);
+    EXPECT_GT(black.black, 30);
+    EXPECT_EQ(black.red, 0);
+    // The whole note, stem and beam included, is drawn in the highlight colour.
+    ASSERT_TRUE(ProbeColours(png, highlighted->GetInkBox(), red, header));
+    EXPECT_GT(red.red, 2 * (red.black + red.other) / 3);
+
+    // A two-colour picture keeps the highlighted note, in black, as dark as its plain twin.
+    const CMonoBitmap bitmap = RenderMonoPicture(picture);
+    const auto blackIn = [&](const CRect& box) {
+        int count = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                count += bitmap.IsWhite(x, y) ? 0 : 1;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(blackIn(highlighted->GetInkBox()), red.red / 2);
+    EXPECT_NEAR(blackIn(highlighted->GetInkBox()), blackIn(plain->GetInkBox()), blackIn(plain->GetInkBox()) / 5);
+}
+
+TEST_F(PictureExportTest, PdfIsOnePageOfTheExtentWithTheMusicFontsEmbedded)
+{
+    if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm") || !HaveTool("pdffonts")) {
+        GTEST_SKIP() << "poppler's tools are not installed";
+    }
+    const CScorePicture picture = Picture();
+    const std::string pdf = m_dir.File("heather.pdf");
+    ASSERT_EQ(ExportScorePicture(picture, pdf, CPcxScreenInfo{}, nullptr), EPictureResult::Written);
+
+    const CCommandResult info = RunCommand("pdfinfo '" + pdf + "'");
+    ASSERT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    double width = 0;
+    double height = 0;
+    const std::size_t size = info.out.find("Page size:");
+    ASSERT_NE(size, std::string::npos);
+    ASSERT_EQ(std::sscanf(info.out.c_str() + size, "Page size: %lf x %lf", &width, &height), 2);
+    EXPECT_NEAR(width, picture.extent.cx * 0.75, 1.0);
+    EXPECT_NEAR(height, picture.extent.cy * 0.75, 1.0);
+
+    const CCommandResult fonts = RunCommand("pdffonts '" + pdf + "'");
+    for (const char* face : {"TLV1", "TLV2", "TLV3", "TLV4", "TLV6"}) {
+        const std::size_t at = fonts.out.find(face);
+        ASSERT_NE(at, std::string::npos) << face << "\n" << fonts.out;
+        const std::string line = fonts.out.substr(at, fonts.out.find('\n', at) - at);
+        EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+    }
+
+    const std::string stem = m_dir.File("page");
+    ASSERT_EQ(RunCommand("pdftoppm -r 96 -gray -singlefile '" + pdf + "' '" + stem + "'").status, 0);
+    int w = 0;
+    int h = 0;
+    std::string pixels;
+    ASSERT_TRUE(ReadPgm(stem + ".pgm", w, h, pixels));
+    EXPECT_NEAR(w, picture.extent.cx, 1);
+    EXPECT_NEAR(h, picture.extent.cy, 1);
+    const CMonoBitmap bitmap = RenderMonoPicture(picture);
+    const auto pdfInk = [&](int x, int y) { return static_cast<unsigned char>(pixels[y * w + x]) < 128; };
+    const auto monoInk = [&](int x, int y) { return !bitmap.IsWhite(x, y); };
+    ExpectSameInk(InkBounds(w, h, pdfInk), InkBounds(bitmap.Width(), bitmap.Height(), monoInk), 2);
+    const int pdfCount = CountInk(w, h, pdfInk);
+    const int monoCount = CountInk(bitmap.Width(), bitmap.Height(), monoInk);
+    EXPECT_NEAR(pdfCount, monoCount, monoCount / 8);
+}
+
+TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
+{
+    const CScorePicture picture = Picture();
+    const std::string svg = m_dir.File("heather.svg");
+    ASSERT_EQ(ExportScorePicture(picture, svg, CPcxScreenInfo{}, nullptr), EPictureResult::Written);
+    const std::string text = ReadFileBytes(svg);
+    EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy) +
+                        "\""),
+              std::string::npos);
+
+    // Glyphs travel as outlines, so the file shows the same music without the music fonts.
+    QSvgRenderer renderer(QString::fromStdString(svg));
+    ASSERT_TRUE(renderer.isValid());
+    QImage rendered(picture.extent.cx, picture.extent.cy, QImage::Format_RGB32);
+    rendered.fill(Qt::white);
+    {
+        QPainter painter(&rendered);
+        renderer.render(&painter, QRectF(0, 0, picture.extent.cx, picture.extent.cy));
+    }
+    const QImage direct = RenderColourPicture(picture);
+    const auto svgInk = [&](int x, int y) { return qGray(rendered.pixel(x, y)) < 128; };
+    const auto directInk = [&](int x, int y) { return qGray(direct.pixel(x, y)) < 128; };
+    ExpectSameInk(InkBounds(rendered.width(), rendered.height(), svgInk),
+                  InkBounds(direct.width(), direct.height(), directInk), 1);
+    const int svgCount = CountInk(rendered.width(), rendered.height(), svgInk);
+    const int directCount = CountInk(direct.width(), direct.height(), directInk);
+    EXPECT_NEAR(svgCount, directCount, directCount / 20);
+}
+
+TEST_F(PictureExportTest, TallScoresComeOutAsIfDrawnInOnePiece)
+{
+    // Three copies of the tune, each with its own header line: taller than a drawing band.
+    const std::string tune = ReadFileBytes(SourcePath("examples/the_heather_road.tvs"));
+    m_view.reset();
+    m_scriptView = std::make_unique<CPlainEditBuffer>(tune + tune + tune);
+    m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, m_dictionary);
+    m_view->FirstUpdate(false);
+    ASSERT_EQ(m_view->ScreenTunes().size(), 3u);
+    const CScorePicture picture = Picture();
+    ASSERT_GT(picture.extent.cy, 3000);
+
+    QImage whole(picture.extent.cx, picture.extent.cy, QImage::Format_Grayscale8);
+    whole.fill(Qt::white);
+    {
+        CQtSurfaceOptions options;
+        options.printing = false;
+        CQtSurface surface(&whole, options);
+        DrawScore(surface, m_view->ScreenTunes(), picture.style);
+    }
+    const CMonoBitmap bitmap = RenderMonoPicture(picture);
+    ASSERT_FALSE(bitmap.IsEmpty());
+    int differing = 0;
+    for (int y = 0; y < picture.extent.cy; ++y) {
+        const uchar* line = whole.constScanLine(y);
+        for (int x = 0; x < picture.extent.cx; ++x) {
+            differing += bitmap.IsWhite(x, y) != (line[x] == 255) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(PictureExportTest, NothingToDrawMakesNoFile)
+{
+    CScorePicture picture = Picture();
+    picture.extent = CSize{0, 10};
+    for (const char* name : {"empty.pcx", "empty.png", "empty.pdf"}) {
+        EXPECT_EQ(ExportScorePicture(picture, m_dir.File(name), CPcxScreenInfo{}, nullptr), EPictureResult::NoPicture);
+    }
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+// The command line program, run as a user runs it, on the files the build ships beside it.
+class ImageCommandTest : public ::testing::Test {
+protected:
+    CCommandResult Cli(const std::string& arguments) const
+    {
+        return RunCommand("'" + BinaryPath("bin/tolvane-cli") + "' " + arguments);
+    }
+    CTempDir m_dir{"render_qt_cli"};
+};
+
+TEST_F(ImageCommandTest, WritesEveryFormatAndRefusesWhatItCannotMake)
+{
+    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty()) {
+        GTEST_SKIP() << "the music fonts have not been built";
+    }
+    const std::string score = SourcePath("examples/the_heather_road.tvs");
+    for (const char* name : {"a.pcx", "a.bmp", "a.png", "a.svg", "a.pdf"}) {
+        const CCommandResult result = Cli("image '" + score + "' '" + m_dir.File(name) + "' --zoom 150");
+        EXPECT_EQ(result.status, 0) << name << ": " << result.out;
+        EXPECT_GT(ReadFileBytes(m_dir.File(name)).size(), 1000u) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(m_dir.File("a.pcx")).substr(0, 4), std::string("\x0a\x05\x01\x01", 4));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("a.bmp")).substr(0, 2), "BM");
+
+    EXPECT_EQ(Cli("image '" + score + "'").status, 2);
+    EXPECT_EQ(Cli("image '" + score + "' '" + m_dir.File("b.png") + "' --zoom 0").status, 2);
+
+    // More rows than the PCX header can count: refused, and no file is left behind.
+    std::string tall = "& LA_4 !t\r\n";
+    std::string staves;
+    for (int i = 0; i < 700; ++i) {
+        staves += tall;
+    }
+    const std::string tallScore = m_dir.File("tall.tvs");
+    std::ofstream(tallScore, std::ios::binary) << staves;
+    const CCommandResult refused = Cli("image '" + tallScore + "' '" + m_dir.File("tall.pcx") + "'");
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find("cannot be made"), std::string::npos) << refused.out;
+    EXPECT_TRUE(ReadFileBytes(m_dir.File("tall.pcx")).empty());
+}
+
+TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
+{
+    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty() || !HaveTool("pdfinfo")) {
+        GTEST_SKIP() << "the music fonts or poppler's tools are missing";
+    }
+    const std::string pdf = m_dir.File("specimen.pdf");
+    const CCommandResult made = Cli("specimen '" + pdf + "'");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").out.find("Pages:           9\n"), std::string::npos);
+    const std::string png = m_dir.File("specimen.png");
+    ASSERT_EQ(Cli("specimen '" + png + "'").status, 0);
+    CColourCounts counts;
+    std::string header;
+    if (ProbeColours(png, CRect{0, 0, 1, 1}, counts, header)) {
+        EXPECT_EQ(header.rfind("PNG RGB 1600 ", 0), 0u) << header;
+    }
+    EXPECT_EQ(Cli("specimen '" + m_dir.File("specimen.gif") + "'").status, 2);
+}
+
+}  // namespace
