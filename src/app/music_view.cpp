@@ -1,0 +1,705 @@
+#include "app/music_view.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QImage>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSvgGenerator>
+
+#include "app/app_ids.h"
+#include "app/file_dialogs.h"
+#include "app/player_bar.h"
+#include "app/posted_command.h"
+#include "app/shared_font_surface.h"
+#include "app/tlv95_doc.h"
+#include "app/tlv95_view.h"
+#include "app/wait_cursor.h"
+#include "app/zoom_field.h"
+#include "export/midi_file_writer.h"
+#include "language/symbol_dictionary.h"
+#include "model/tune.h"
+#include "platform/mm_timer.h"
+#include "platform/profile.h"
+#include "platform/qt/qt_font_table.h"
+#include "platform/qt/qt_surface.h"
+#include "render/music_view_core.h"
+#include "render/score_drawing.h"
+
+namespace {
+
+const std::vector<std::unique_ptr<CTune>> NO_TUNES;
+
+QRect ToQRect(const CRect& rect)
+{
+    const CRect r = rect.Normalized();
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+CQtSurfaceOptions ScreenOptions(const QWidget* widget)
+{
+    CQtSurfaceOptions options;
+    options.pixelsPerInchX = widget->logicalDpiX() > 0 ? widget->logicalDpiX() : 96;
+    options.pixelsPerInchY = widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96;
+    options.printing = false;
+    return options;
+}
+
+}  // namespace
+
+CMusicView::CMusicView(CTLV95Doc& document, QWidget* parent) : QAbstractScrollArea(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("MusicView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    m_selectionTimer.setInterval(SELECTION_TIMER_INTERVAL_MS);
+    connect(&m_selectionTimer, &QTimer::timeout, this, &CMusicView::OnSelectionTimer);
+    m_playOptions.Read(AppProfile());
+    if (CPlayerFactory factory = GetPlayerFactory()) {
+        m_player = factory(*this);
+    }
+}
+
+CMusicView::~CMusicView()
+{
+    // A running player must not outlive the lists it reads.
+    if (m_player && m_player->IsPlaying()) {
+        m_player->Stop();
+    }
+    m_player.reset();
+    m_core.reset();
+    m_measure.reset();
+    m_qtMeasure.reset();
+}
+
+CTLV95View* CMusicView::ScriptView() const { return m_document.GetScriptView(); }
+
+const std::vector<std::unique_ptr<CTune>>& CMusicView::ScreenTunes() const
+{
+    return m_core ? m_core->ScreenTunes() : NO_TUNES;
+}
+
+int CMusicView::ViewZoom() const { return m_core ? m_core->Settings().FontSizes().viewZoom : 100; }
+
+int CMusicView::LeftMargin() const { return ScreenLeftX(ViewZoom()); }
+
+bool CMusicView::IsPlaying() const { return m_player && m_player->IsPlaying(); }
+
+const CInstrumentMappings& CMusicView::Instruments() const
+{
+    static const CInstrumentMappings defaults;
+    return m_core ? m_core->Settings().Instruments() : defaults;
+}
+
+int CMusicView::StaffSize() const { return m_core ? m_core->GetH() : 130; }
+
+void CMusicView::OnInitialUpdate()
+{
+    CTLV95View* script = ScriptView();
+    if (!script || m_core) {
+        return;
+    }
+    m_document.SetMusicView(this);
+    m_qtMeasure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
+    m_measure = std::make_unique<CSharedFontSurface>(*m_qtMeasure);
+    m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
+    m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
+
+    CWaitCursor wait;
+    m_core->FirstUpdate(m_document.IsNewScore());
+
+    if (m_bar) {
+        const QString zoom = QString::number(m_core->Settings().FontSizes().viewZoom);
+        QComboBox* box = m_bar->ZoomBox();
+        const int index = box->findText(zoom, Qt::MatchExactly);
+        if (index >= 0) {
+            box->setCurrentIndex(index);
+        } else {
+            box->setCurrentIndex(3);
+            m_bar->ZoomField()->setText(zoom);
+        }
+        if (m_player) {
+            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
+            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
+            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
+        }
+        FillDeviceBox();
+    }
+    AfterLayout();
+    if (m_player) {
+        ApplyDeviceSelection();
+    } else {
+        PreparePerformance();
+    }
+    viewport()->update();
+}
+
+void CMusicView::FillDeviceBox()
+{
+    QComboBox* box = m_bar->DeviceBox();
+    box->clear();
+    if (!m_player) {
+        return;
+    }
+    for (const std::string& name : m_player->OutputDeviceNames()) {
+        box->addItem(QString::fromStdString(name));
+    }
+    box->setCurrentIndex(std::clamp(m_player->DefaultOutputDevice(), 0, std::max(0, box->count() - 1)));
+}
+
+void CMusicView::ApplyDeviceSelection()
+{
+    if (!m_player || !m_bar) {
+        return;
+    }
+    m_player->SelectOutputDevice(m_bar->DeviceBox()->currentIndex());
+}
+
+void CMusicView::AfterLayout()
+{
+    m_pointerBox.reset();
+    m_document.SetExtent(m_core->Extent());
+    SetScrollSizes();
+    emit layoutDone();
+}
+
+void CMusicView::PreparePerformance()
+{
+    if (!m_core || IsPlaying()) {
+        return;
+    }
+    CBuildContext context;
+    context.settings = &m_core->Settings();
+    context.scriptView = ScriptView();
+    context.values = &m_values;
+    context.fermataPercentage = m_playOptions.GetFermataDuration();
+    CTimeCaps caps;
+    if (CMmTimer::Shared().GetDevCaps(caps) == MMTIMER_NOERROR) {
+        context.timeCaps = caps;
+    }
+    context.playing = IsPlaying();
+    ::PreparePerformance(m_core->ScreenTunes(), context, m_performance, m_midiMessages);
+}
+
+void CMusicView::Refresh()
+{
+    if (!m_core || IsPlaying()) {
+        return;
+    }
+    CWaitCursor wait;
+    if (m_bar) {
+        m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
+    }
+    m_core->Refresh();
+    AfterLayout();
+    PreparePerformance();
+    viewport()->update();
+}
+
+void CMusicView::OnZoomSelChange()
+{
+    if (!m_core || !m_bar || IsPlaying()) {
+        return;
+    }
+    QComboBox* box = m_bar->ZoomBox();
+    if (box->currentIndex() >= 0) {
+        m_bar->ZoomField()->setText(box->itemText(box->currentIndex()));
+    }
+    ApplyTypedScale();
+}
+
+void CMusicView::ApplyTypedScale()
+{
+    if (!m_core || !m_bar || IsPlaying()) {
+        return;
+    }
+    CWaitCursor wait;
+    m_core->Zoom(m_bar->ZoomField()->text().toStdString());
+    AfterLayout();
+    PreparePerformance();
+    viewport()->update();
+}
+
+void CMusicView::SetScrollSizes()
+{
+    const CSize extent = m_document.GetExtent();
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, extent.cx - client.width()));
+    v->setRange(0, std::max(0, extent.cy - client.height()));
+    h->setPageStep(std::max(1, client.width()));
+    v->setPageStep(std::max(1, client.height()));
+    h->setSingleStep(std::max(1, extent.cx / 100));
+    v->setSingleStep(std::max(1, extent.cy / 100));
+}
+
+CPoint CMusicView::ScrollPosition() const
+{
+    return CPoint{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+CPoint CMusicView::ScrollLimits() const
+{
+    return CPoint{horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()};
+}
+
+bool CMusicView::HasVerticalBar() const { return verticalScrollBar()->maximum() > 0; }
+
+bool CMusicView::HasHorizontalBar() const { return horizontalScrollBar()->maximum() > 0; }
+
+CRect CMusicView::VisibleArea() const
+{
+    const CPoint s = ScrollPosition();
+    return CRect{s.x, s.y, s.x + viewport()->width(), s.y + viewport()->height()};
+}
+
+void CMusicView::ScrollTo(CPoint position)
+{
+    if (HasHorizontalBar()) {
+        horizontalScrollBar()->setValue(std::clamp(position.x, 0, horizontalScrollBar()->maximum()));
+    }
+    if (HasVerticalBar()) {
+        verticalScrollBar()->setValue(std::clamp(position.y, 0, verticalScrollBar()->maximum()));
+    }
+}
+
+void CMusicView::ShowPointer(const CRect& box, COLORREF colour)
+{
+    if (m_pointerBox) {
+        RepaintLayout(*m_pointerBox);
+    }
+    m_pointerBox = box.Normalized();
+    m_pointerColour = colour;
+    RepaintLayout(*m_pointerBox);
+}
+
+void CMusicView::HidePointer()
+{
+    if (m_pointerBox) {
+        RepaintLayout(*m_pointerBox);
+        m_pointerBox.reset();
+    }
+}
+
+void CMusicView::PostProgress(std::size_t index)
+{
+    QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_PROGRESS, index));
+}
+
+void CMusicView::PostEnd() { QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_END)); }
+
+void CMusicView::RepaintLayout(const CRect& box)
+{
+    const CPoint s = ScrollPosition();
+    viewport()->update(ToQRect(box).translated(-s.x, -s.y).adjusted(-1, -1, 1, 1));
+}
+
+bool CMusicView::event(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+        case WM_POSTED_COMMAND:
+            OnCommand(static_cast<CPostedCommand*>(event)->Id());
+            return true;
+        case WM_APPLY_TYPED_SCALE:
+            ApplyTypedScale();
+            return true;
+        case WM_PLAYER_PROGRESS:
+            if (m_player) {
+                m_player->OnProgress(static_cast<std::size_t>(static_cast<CPrivateMessage*>(event)->Param()));
+            }
+            return true;
+        case WM_PLAYER_END:
+            if (m_player) {
+                m_player->OnEnd();
+            }
+            return true;
+        default:
+            return QAbstractScrollArea::event(event);
+    }
+}
+
+void CMusicView::paintEvent(QPaintEvent* event)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, Qt::white);
+    const CPoint s = ScrollPosition();
+    painter.translate(-s.x, -s.y);
+    const QRect layoutArea = area.translated(s.x, s.y);
+    painter.setClipRect(layoutArea);
+    m_lastPaintArea = CRect{layoutArea.left(), layoutArea.top(), layoutArea.right() + 1, layoutArea.bottom() + 1};
+    if (m_core) {
+        CQtSurface surface(painter, ScreenOptions(this));
+        CDrawStyle style;
+        style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+        DrawScore(surface, m_core->ScreenTunes(), style);
+    }
+    painter.setClipping(false);
+    if (m_pointerBox) {
+        const COLORREF c = m_pointerColour;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawEllipse(ToQRect(*m_pointerBox));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (m_banding) {
+        // Inverted outline: visible on any colour, and gone when drawn again over the same place.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        const CRect band = RubberBand().Normalized();
+        painter.drawRect(QRect(band.left, band.top, std::max(0, band.Width()), std::max(0, band.Height())));
+    }
+    painter.end();
+    m_lastPaintMicroseconds = clock.nsecsElapsed() / 1000;
+    emit painted();
+}
+
+void CMusicView::resizeEvent(QResizeEvent* event)
+{
+    SetScrollSizes();
+    QAbstractScrollArea::resizeEvent(event);
+}
+
+void CMusicView::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+
+void CMusicView::focusInEvent(QFocusEvent* event)
+{
+    m_document.SetActiveView(this);
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void CMusicView::focusOutEvent(QFocusEvent* event)
+{
+    if (m_banding) {
+        EndRubberBand(false);
+    }
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+bool CMusicView::OnCommand(int id)
+{
+    if (id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST) {
+        OnVolumeCommand(id);
+        return true;
+    }
+    switch (id) {
+        case ID_REFRESH_MUSIC:
+            Refresh();
+            return true;
+        case ID_ZOOM_BOX:
+            OnZoomSelChange();
+            return true;
+        case ID_MIDI_DEVICE_BOX:
+            ApplyDeviceSelection();
+            return true;
+        case ID_SET_FONT:
+            if (!IsPlaying()) {
+                SetTextItemFont();
+            }
+            return true;
+        case ID_EDIT_COPY:
+            CopyToClipboard();
+            return true;
+        case ID_FILE_SAVE_AS_MIDI:
+            SaveAsMidi();
+            return true;
+        case ID_TENOR_SLIDER_MOVED:
+        case ID_BASS_SLIDER_MOVED:
+        case ID_CHANTER_SLIDER_MOVED:
+            OnSliderMoved(id);
+            return true;
+        case ID_PLAY:
+            if (m_player && !m_performance.IsEmpty()) {
+                m_player->Play();
+            }
+            return true;
+        case ID_CONTINUOUS:
+            if (m_player && !m_performance.IsEmpty()) {
+                m_player->Continuous();
+            }
+            return true;
+        case ID_STOP:
+            if (m_player) {
+                m_player->Stop();
+            }
+            return true;
+        case ID_REWIND:
+            if (m_player) {
+                m_player->Rewind();
+            } else {
+                m_values.playPosition = 0;
+            }
+            return true;
+        case ID_NOTE_OFF:
+            if (m_player) {
+                m_player->SpeakerOff();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMusicView::OnUpdateCommand(CCmdUI& ui)
+{
+    const bool playing = IsPlaying();
+    const int id = ui.id;
+    if (id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST) {
+        ui.Enable(true);
+        return true;
+    }
+    switch (id) {
+        case ID_REFRESH_MUSIC:
+        case ID_ZOOM_BOX:
+        case ID_MIDI_DEVICE_BOX:
+        case ID_SET_FONT:
+            ui.Enable(!playing);
+            return true;
+        case ID_PLAY:
+            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
+            ui.SetCheck(playing && !m_player->IsContinuous());
+            return true;
+        case ID_CONTINUOUS:
+            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
+            ui.SetCheck(playing && m_player->IsContinuous());
+            return true;
+        case ID_STOP:
+            ui.Enable(true);
+            ui.SetCheck(!playing);
+            return true;
+        case ID_REWIND:
+            ui.Enable(!playing);
+            return true;
+        case ID_NOTE_OFF:
+            ui.Enable(m_player != nullptr);
+            return true;
+        case ID_EDIT_COPY:
+        case ID_FILE_SAVE_AS_MIDI:
+            ui.Enable(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMusicView::OnVolumeCommand(int id)
+{
+    if (!m_bar) {
+        return;
+    }
+    int last = ID_VOLUME_CHANTER_LAST;
+    int slider = IDC_CHANTER_SLIDER;
+    EVoice voice = EVoice::Chanter;
+    if (id >= ID_VOLUME_BASS_FIRST) {
+        last = ID_VOLUME_BASS_LAST;
+        slider = IDC_BASS_SLIDER;
+        voice = EVoice::Bass;
+    } else if (id >= ID_VOLUME_TENOR_FIRST) {
+        last = ID_VOLUME_TENOR_LAST;
+        slider = IDC_TENOR_SLIDER;
+        voice = EVoice::Tenor;
+    }
+    QSlider* control = m_bar->Slider(slider);
+    {
+        const QSignalBlocker block(control);
+        control->setValue((last - id) * control->maximum() * 10 / 100);
+    }
+    if (m_player) {
+        m_player->SetVolume(voice, control->value());
+    }
+}
+
+void CMusicView::OnSliderMoved(int id)
+{
+    if (!m_bar || !m_player) {
+        return;
+    }
+    switch (id) {
+        case ID_TENOR_SLIDER_MOVED:
+            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
+            break;
+        case ID_BASS_SLIDER_MOVED:
+            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
+            break;
+        default:
+            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
+            break;
+    }
+}
+
+void CMusicView::CopyToClipboard()
+{
+    if (!m_core) {
+        return;
+    }
+    const CSize extent = m_document.GetExtent();
+    CDrawStyle style;
+    style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+    CQtSurfaceOptions options = ScreenOptions(this);
+
+    QImage image(std::max(1, extent.cx), std::max(1, extent.cy), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        CQtSurface surface(&image, options);
+        DrawScore(surface, m_core->ScreenTunes(), style);
+    }
+
+    QByteArray svg;
+    {
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(extent.cx, extent.cy));
+        generator.setViewBox(QRect(0, 0, extent.cx, extent.cy));
+        generator.setResolution(*options.pixelsPerInchX);
+        generator.setTitle(m_document.GetTitle());
+        CQtSurface surface(&generator, options);
+        surface.FillRect(CRect{0, 0, extent.cx, extent.cy}, RGB(255, 255, 255));
+        DrawScore(surface, m_core->ScreenTunes(), style);
+    }
+
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/svg+xml"), svg);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void CMusicView::SaveAsMidi()
+{
+    if (RefuseEmptyMidiExport(m_performance)) {
+        return;
+    }
+    const std::string proposed = ProposedMidiFileName(m_document.GetPathName().toStdString());
+    const std::optional<QString> name = CFileDialogs::Current().SaveMidi(this, QString::fromStdString(proposed));
+    if (!name) {
+        return;
+    }
+    CWaitCursor wait;
+    const bool speaker = m_values.outputIsSpeaker;
+    if (speaker) {
+        m_values.outputIsSpeaker = false;
+        Refresh();
+    }
+    const int chanter = m_bar ? m_bar->Slider(IDC_CHANTER_SLIDER)->value() : INITIAL_CHANTER_VOLUME;
+    const int tenor = m_bar ? m_bar->Slider(IDC_TENOR_SLIDER)->value() : INITIAL_TENOR_VOLUME;
+    const int bass = m_bar ? m_bar->Slider(IDC_BASS_SLIDER)->value() : INITIAL_BASS_VOLUME;
+    const CMidiFileSettings settings = MidiFileSettingsOf(Instruments(), ScreenTunes(), chanter, tenor, bass);
+    ExportMidiFile(name->toStdString(), m_performance, settings);
+    if (speaker) {
+        m_values.outputIsSpeaker = true;
+        Refresh();
+    }
+}
+
+CTextItem* CMusicView::SelectedTextItem() const
+{
+    for (const auto& tune : ScreenTunes()) {
+        if (CTextItem* item = tune->GetFirstSelectedTextItem()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void CMusicView::SetTextItemFont()
+{
+    CTextItem* item = SelectedTextItem();
+    if (!item) {
+        ApplyTextItemFont(QFont());
+        return;
+    }
+    const CFontDesc& desc = item->GetFontDesc();
+    QFont initial(QString::fromLatin1(desc.faceName.c_str()));
+    initial.setPointSizeF(std::max(1, desc.height) / 10.0);
+    initial.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 1, 1000)));
+    initial.setItalic(desc.italic);
+    initial.setUnderline(desc.underline);
+    initial.setStrikeOut(desc.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Font"));
+    if (ok) {
+        ApplyTextItemFont(chosen);
+    }
+}
+
+bool CMusicView::ApplyTextItemFont(const QFont& font)
+{
+    if (!m_core) {
+        return false;
+    }
+    CTune* tune = nullptr;
+    CTextItem* item = nullptr;
+    for (const auto& candidate : m_core->ScreenTunes()) {
+        if ((item = candidate->GetFirstSelectedTextItem())) {
+            tune = candidate.get();
+            break;
+        }
+    }
+    bool changed = false;
+    if (item) {
+        CFontDesc desc = item->GetFontDesc();
+        desc.faceName = font.family().toLatin1().toStdString();
+        desc.height = static_cast<int>(std::lround(font.pointSizeF() * 10));
+        desc.weight = font.weight();
+        desc.italic = font.italic();
+        desc.underline = font.underline();
+        desc.strikeOut = font.strikeOut();
+        const char kind = item->GetType();
+        const std::string prefix = item->Prefix();
+        item->SetFontAndWriteBack(desc, ScriptView(), prefix, m_core->GetH(), item->GetColour(), *m_measure);
+        if (kind == 'T' || kind == 'Y' || kind == 'M' || kind == 'I') {
+            Refresh();
+        } else if (kind == 'F') {
+            // Only this tune's height changes; the tunes below it move by as much.
+            const int before = tune->GetHeight();
+            tune->RecomputeHeight(*m_measure);
+            const int moved = tune->GetHeight() - before;
+            bool below = false;
+            for (const auto& other : m_core->ScreenTunes()) {
+                if (below && moved != 0) {
+                    other->Shift(moved);
+                }
+                below = below || other.get() == tune;
+            }
+        }
+        changed = true;
+    }
+    long long widest = 1;
+    long long total = 0;
+    for (const auto& other : m_core->ScreenTunes()) {
+        widest = std::max<long long>(widest, other->GetWidth());
+        total += other->GetHeight();
+    }
+    m_document.SetExtent(CSize{static_cast<int>(std::min<long long>(widest, INT_MAX)),
+                               static_cast<int>(std::clamp<long long>(total, 1, INT_MAX))});
+    SetScrollSizes();
+    viewport()->update();
+    return changed;
+}

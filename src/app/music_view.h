@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/command_target.h"
+#include "app/player_port.h"
+#include "platform/geometry.h"
+#include "playback/midi_message_list.h"
+#include "playback/performance.h"
+#include "playback/performance_builder.h"
+#include "playback/play_options.h"
+
+class CMusicViewCore;
+class CPlayerBar;
+class CQtSurface;
+class CSharedFontSurface;
+class CTLV95Doc;
+class CTLV95View;
+class CTextItem;
+class CTune;
+
+// The engraved score: lays the score text out on Refresh, paints it, and lets the user select music
+// with the mouse and scroll with the keys. It owns the score's settings, the performance and the
+// player.
+class CMusicView : public QAbstractScrollArea, public CCommandTarget, public CPlayerHost {
+    Q_OBJECT
+
+public:
+    explicit CMusicView(CTLV95Doc& document, QWidget* parent = nullptr);
+    ~CMusicView() override;
+
+    CTLV95Doc& GetDocument() const { return m_document; }
+    void SetPlayerBar(CPlayerBar* bar) { m_bar = bar; }
+    CPlayerBar* PlayerBar() const { return m_bar; }
+
+    // Runs once, after the script view has registered with the document.
+    void OnInitialUpdate();
+    void Refresh();
+    // The zoom box's list selection changed or was confirmed.
+    void OnZoomSelChange();
+    // Enter in the zoom box's field.
+    void ApplyTypedScale();
+
+    bool IsPlaying() const;
+    bool HasPlayer() const { return m_player != nullptr; }
+    CPlayerPort* Player() const { return m_player.get(); }
+    const std::vector<std::unique_ptr<CTune>>& ScreenTunes() const;
+    CMusicViewCore* Core() const { return m_core.get(); }
+    int ViewZoom() const;
+    // Scroll position in layout units.
+    CPoint ScrollPosition() const;
+    CPoint ScrollLimits() const;
+    bool HasVerticalBar() const;
+    bool HasHorizontalBar() const;
+    int LeftMargin() const;
+
+    // The engraving on the clipboard, as a PNG picture and an SVG drawing.
+    void CopyToClipboard();
+    void SaveAsMidi();
+    // Set Font on the selected text item; the chosen font goes through ApplyTextItemFont.
+    void SetTextItemFont();
+    CTextItem* SelectedTextItem() const;
+    // Gives the selected text item a new font (size in tenths of a point), writes its line and lays
+    // out what it moves. False when no text item is selected.
+    bool ApplyTextItemFont(const QFont& font);
+    // Volume menu entry (4501 .. 4533): moves the slider, then takes it as the voice's volume.
+    void OnVolumeCommand(int id);
+    void OnSliderMoved(int id);
+
+    // Is a rubber band being dragged, and the band in layout coordinates.
+    bool IsRubberBandActive() const { return m_banding; }
+    CRect RubberBand() const { return CRect{m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y}; }
+    // The last paint's area in layout coordinates and how long it took (for measuring).
+    CRect LastPaintArea() const { return m_lastPaintArea; }
+    qint64 LastPaintMicroseconds() const { return m_lastPaintMicroseconds; }
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    // CPlayerHost
+    const CPerformance& Performance() const override { return m_performance; }
+    const CMidiMessageList& MidiMessages() const override { return m_midiMessages; }
+    CPlaybackValues& PlaybackValues() override { return m_values; }
+    const CInstrumentMappings& Instruments() const override;
+    const CPlayOptions& PlayOptions() const override { return m_playOptions; }
+    int StaffSize() const override;
+    void PreparePerformance() override;
+    void PostProgress(std::size_t index) override;
+    void PostEnd() override;
+    CRect VisibleArea() const override;
+    void ScrollTo(CPoint position) override;
+    void ShowPointer(const CRect& box, COLORREF colour) override;
+    void HidePointer() override;
+
+signals:
+    void layoutDone();
+    void painted();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    CTLV95View* ScriptView() const;
+    void AfterLayout();
+    void SetScrollSizes();
+    void RepaintLayout(const CRect& box);
+    CPoint ToLayout(const QPoint& viewportPoint) const;
+    void FillDeviceBox();
+    void ApplyDeviceSelection();
+    void StartRubberBand(CPoint start);
+    void TrackRubberBand(CPoint end);
+    void EndRubberBand(bool erase);
+    void OnSelectionTimer();
+    void RepaintBandOutline(const CRect& band);
+    void MarginSelect();
+
+    CTLV95Doc& m_document;
+    CPlayerBar* m_bar = nullptr;
+    std::unique_ptr<CQtSurface> m_qtMeasure;
+    // What the layout measures and makes its fonts with.
+    std::unique_ptr<CSharedFontSurface> m_measure;
+    std::unique_ptr<CMusicViewCore> m_core;
+    CPerformance m_performance;
+    CMidiMessageList m_midiMessages;
+    CPlaybackValues m_values;
+    CPlayOptions m_playOptions;
+    std::unique_ptr<CPlayerPort> m_player;
+
+    bool m_marginClick = false;
+    CPoint m_marginPoint;
+    bool m_banding = false;
+    CPoint m_bandStart;
+    CPoint m_bandEnd;
+    QTimer m_selectionTimer;
+
+    std::optional<CRect> m_pointerBox;
+    COLORREF m_pointerColour = 0;
+
+    CRect m_lastPaintArea;
+    qint64 m_lastPaintMicroseconds = 0;
+};

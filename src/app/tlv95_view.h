@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+
+#include <QPlainTextEdit>
+
+#include "app/command_target.h"
+#include "app/score_text_codec.h"
+#include "platform/edit_buffer.h"
+
+class CTLV95Doc;
+class CMusicView;
+class QMenu;
+
+// The script view: the editor of the score text and the only place it is held while the score is
+// open. It is also the edit buffer through which the music view reads and changes the text.
+class CTLV95View : public QPlainTextEdit, public CEditBuffer, public CCommandTarget {
+    Q_OBJECT
+
+public:
+    explicit CTLV95View(CTLV95Doc& document, QWidget* parent = nullptr);
+    ~CTLV95View() override;
+
+    CTLV95Doc& GetDocument() const { return m_document; }
+    void OnInitialUpdate();
+
+    // The file's bytes become the text (loading), and the text as bytes (saving).
+    void SetScoreBytes(const std::string& bytes);
+    // Empties the buffer.
+    void DeleteContents();
+    // Bytes the buffer holds, counted without building the text.
+    long long ByteCount() const;
+
+    // CEditBuffer: positions are byte offsets into the text.
+    std::string GetText() const override;
+    void SetSel(std::size_t start, std::size_t end) override;
+    void ScrollCaret() override;
+    void ReplaceSel(const std::string& text) override;
+    void SetModifiedFlag(bool modified) override;
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    // The program-wide settings applied to this view.
+    void ApplyDisplayFont();
+    void ApplyTabStops();
+    void SetWordWrap(bool on);
+    bool IsWordWrap() const;
+    // What OK in the font dialog does with the chosen font; false when no font can be made from it.
+    bool ChooseDisplayFont(const QFont& font);
+    // Tab stops from the tab stop dialog's number (1 .. 16).
+    void ChooseTabStops(int number);
+
+    // The symbol menu, built from the palette; its actions carry the command ids.
+    QMenu* CreateSymbolMenu(QWidget* parent);
+    // Shown at a point of this view's viewport (what a right click does).
+    void ShowSymbolMenu(const QPoint& viewportPos);
+
+    // Is the cached text in step with the editor? (Used by tests to check the incremental upkeep.)
+    bool CheckTextCache() const;
+
+signals:
+    void symbolMenuShown(QMenu* menu);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void OnContentsChange(int position, int removed, int added);
+    void EnsureCache() const;
+    void RelayToMusicView(int id);
+    bool IsPlayerIdle() const;
+    bool HasPerformance() const;
+    void SetTabStops();
+    void SetFont();
+    void ToggleWordWrap();
+    void DoFind(bool again);
+    void DoReplace();
+
+    CTLV95Doc& m_document;
+    mutable std::string m_bytes;
+    mutable CLineTable m_lines;
+    mutable bool m_cacheValid = false;
+    bool m_ownEdit = false;
+    bool m_loading = false;
+    // Kept up to date by the clipboard's own signal, so the idle update never asks the system.
+    bool m_clipboardHasText = false;
+    QString m_findText;
+    bool m_findMatchCase = false;
+};

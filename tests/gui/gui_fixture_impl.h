@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+#include <QApplication>
+#include <QTimer>
+
+// Polls for the dialog every few milliseconds; gives up after a few seconds so a test never hangs.
+void PollForModal(std::function<bool(QWidget*)> handle);
+
+template <typename T, typename Act>
+void ActOnNextDialog(Act act)
+{
+    PollForModal([act](QWidget* modal) {
+        if (auto* dialog = qobject_cast<T*>(modal)) {
+            act(dialog);
+            return true;
+        }
+        return false;
+    });
+}
