@@ -42,8 +42,12 @@ def build_font(number, symbols, source):
     metrics = {}
 
     notdef = Canvas(source)
-    notdef.rect(2 * fr.PX, -fr.STAFF_HEIGHT, 12 * fr.PX, fr.line_top(0))
-    notdef.rect(4 * fr.PX, -fr.STAFF_HEIGHT + 2 * fr.PX, 10 * fr.PX, fr.line_top(0) - 2 * fr.PX)
+    # A hollow frame, so a code the font lacks never reads as a bar line.
+    left, right, bottom, top = 2 * fr.PX, 12 * fr.PX, -fr.STAFF_HEIGHT, fr.line_top(0)
+    notdef.rect(left, bottom, right, bottom + fr.PX)
+    notdef.rect(left, top - fr.PX, right, top)
+    notdef.rect(left, bottom, left + fr.PX, top)
+    notdef.rect(right - fr.PX, bottom, right, top)
     glyf[".notdef"], metrics[".notdef"] = _compile(notdef, 14 * fr.PX)
     glyf["space"], metrics["space"] = _compile(Canvas(source), 5 * fr.PX)
 
