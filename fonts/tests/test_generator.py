@@ -1,6 +1,7 @@
 """Checks the generated music fonts and settings file against what the program relies on.
 
-Reads the build's output from TLV_DATA_DIR, or generates into a temporary folder when it is unset.
+Generates into a temporary folder of its own: the settings file beside the program is the user's too, and
+running the program writes into it.
 """
 
 import math
@@ -9,6 +10,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,16 +36,22 @@ RESERVED = ("emmentaler", "feta")
 PPEM = 130
 
 _generated = None
+_generated_at = None
+
+
+def setUpModule():
+    global _generated, _generated_at
+    _generated = tempfile.TemporaryDirectory(prefix="tlv-fonts-")
+    _generated_at = time.time()
+    generate(_generated.name)
+
+
+def tearDownModule():
+    _generated.cleanup()
 
 
 def data_dir():
-    global _generated
-    if os.environ.get("TLV_DATA_DIR"):
-        return os.environ["TLV_DATA_DIR"]
-    if _generated is None:
-        _generated = tempfile.mkdtemp(prefix="tlv-fonts-")
-        generate(_generated)
-    return _generated
+    return _generated.name
 
 
 def generate(folder):
@@ -246,6 +254,8 @@ class GeneratedData(unittest.TestCase):
                                 "BouncingBallSize": "7", "FermataDuration": "75"})
 
     def test_output_is_the_same_every_build(self):
+        # The second run starts in a later second than the first, so that a build time in the output shows.
+        time.sleep(max(0.0, math.floor(_generated_at) + 1 - time.time()))
         with tempfile.TemporaryDirectory() as folder:
             generate(folder)
             for name in ["TLV32.INI"] + ["TLV%d.ttf" % n for n in range(1, 9)]:

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/layout_surface.h"
 #include "cli/score_file.h"
@@ -11,14 +12,8 @@ int RunNormalize(const std::vector<std::string>& args)
 {
     bool newScore = false;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--new") {
-            newScore = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError("normalize", "unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    if (!CCommandArguments("normalize").Flag("--new", newScore).Parse(args, paths)) {
+        return EXIT_USAGE;
     }
     if (newScore ? !paths.empty() : paths.size() != 1) {
         return UsageError("normalize", newScore ? "a new score takes no file" : "one score file is needed");

@@ -1,38 +1,32 @@
 #include "cli/play_commands.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <memory>
+#include <string>
+#include <vector>
 
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "cli/layout_surface.h"
-#include "cli/score_file.h"
-#include "language/symbol_dictionary.h"
+#include "cli/opened_score.h"
 #include "model/music_symbol.h"
-#include "platform/drawing_context.h"
-#include "platform/edit_buffer.h"
 #include "platform/midi_out.h"
-#include "platform/mm_timer.h"
-#include "platform/profile.h"
 #include "platform/synth.h"
 #include "platform/tone_generator.h"
 #include "playback/command_ids.h"
 #include "playback/live_player_output.h"
-#include "playback/midi_message_list.h"
 #include "playback/mm_player_timer.h"
 #include "playback/output_devices.h"
-#include "playback/performance.h"
-#include "playback/performance_builder.h"
-#include "playback/play_options.h"
 #include "playback/play_render.h"
 #include "playback/player.h"
 #include "playback/player_listener.h"
 #include "playback/player_mailbox.h"
-#include "render/music_view_core.h"
 
 namespace {
 
 constexpr const char* NOTHING_TO_PLAY = "the score has nothing to play";
+// The devices list is numbered from 1; a number takes at most four digits.
+constexpr int MAX_DEVICE_NUMBER = 9999;
 // How often the waiting loop looks whether Ctrl-C was pressed.
 constexpr std::chrono::milliseconds INTERRUPT_POLL{50};
 
@@ -60,51 +54,6 @@ private:
     struct sigaction m_previous {};
 };
 
-// A score opened and laid out as the program opens it, whose performance is built for the output
-// its values name.
-class CPlayableScore {
-public:
-    bool Open(const std::string& path)
-    {
-        std::string text;
-        if (!ReadScoreFile(path, text)) {
-            return false;
-        }
-        m_surface = CreateLayoutSurface();
-        m_scriptView = std::make_unique<CPlainEditBuffer>(text);
-        m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, CSymbolDictionary::Instance());
-        m_view->SetDocumentTitle(DocumentTitleOf(path));
-        m_view->FirstUpdate(false);
-        m_options.Read(AppProfile());
-        return true;
-    }
-
-    bool Build()
-    {
-        CBuildContext context;
-        context.settings = &m_view->Settings();
-        context.scriptView = m_scriptView.get();
-        context.values = &m_values;
-        context.fermataPercentage = m_options.GetFermataDuration();
-        CMmTimer::Shared().GetDevCaps(context.timeCaps);
-        return PreparePerformance(m_view->ScreenTunes(), context, m_performance, m_messages);
-    }
-
-    const CPerformance& Performance() const { return m_performance; }
-    const CMidiMessageList& Messages() const { return m_messages; }
-    CPlaybackValues& Values() { return m_values; }
-    const CInstrumentMappings& Instruments() const { return m_view->Settings().Instruments(); }
-
-private:
-    std::unique_ptr<CDrawingContext> m_surface;
-    std::unique_ptr<CPlainEditBuffer> m_scriptView;
-    std::unique_ptr<CMusicViewCore> m_view;
-    CPlayOptions m_options;
-    CPlaybackValues m_values;
-    CPerformance m_performance;
-    CMidiMessageList m_messages;
-};
-
 // Prints each report as the player's view would act on it.
 class CPrintingListener : public CPlayerListener {
 public:
@@ -129,15 +78,6 @@ private:
     CPlayer& m_player;
 };
 
-bool ParseDeviceNumber(const std::string& text, int& number)
-{
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    number = std::stoi(text);
-    return number >= 1;
-}
-
 }  // namespace
 
 int RunDevices(const std::vector<std::string>& args)
@@ -157,19 +97,13 @@ int RunDevices(const std::vector<std::string>& args)
 
 int RunPlay(const std::vector<std::string>& args)
 {
+    // No device given: the one the player bar would choose at start.
     int deviceNumber = 0;
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--device") {
-            if (i + 1 >= args.size() || !ParseDeviceNumber(args[i + 1], deviceNumber)) {
-                return UsageError("play", "--device takes a number from the devices list");
-            }
-            ++i;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return UsageError("play", "unknown option " + args[i]);
-        } else {
-            paths.push_back(args[i]);
-        }
+    if (!CCommandArguments("play")
+             .Number("--device", 1, MAX_DEVICE_NUMBER, deviceNumber, "--device takes a number from the devices list")
+             .Parse(args, paths)) {
+        return EXIT_USAGE;
     }
     if (paths.size() != 1) {
         return UsageError("play", "one score file is needed");
@@ -180,7 +114,7 @@ int RunPlay(const std::vector<std::string>& args)
     if (deviceNumber > static_cast<int>(list.entries.size())) {
         return UsageError("play", "there is no device " + std::to_string(deviceNumber) + " (see devices)");
     }
-    CPlayableScore score;
+    COpenedScore score;
     if (!score.Open(paths.front())) {
         return EXIT_FAILED;
     }
@@ -190,7 +124,7 @@ int RunPlay(const std::vector<std::string>& args)
     CPlayer player(score.Performance(), score.Messages(), score.Values(), score.Instruments(), output, timer, mailbox);
     player.SetMidiDeviceCount(list.midiDeviceCount);
     player.SelectDevice(deviceNumber > 0 ? deviceNumber - 1 : list.initialSelection);
-    if (!score.Build()) {
+    if (!score.BuildPerformance()) {
         return EXIT_FAILED;
     }
     if (!player.IsCommandEnabled(ID_MUSIC_PLAY)) {
@@ -229,24 +163,18 @@ int RunWav(const std::vector<std::string>& args)
 {
     bool speaker = false;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--speaker") {
-            speaker = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError("wav", "unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    if (!CCommandArguments("wav").Flag("--speaker", speaker).Parse(args, paths)) {
+        return EXIT_USAGE;
     }
     if (paths.size() != 2) {
         return UsageError("wav", "a score file and the WAV file to write are needed");
     }
-    CPlayableScore score;
+    COpenedScore score;
     if (!score.Open(paths[0])) {
         return EXIT_FAILED;
     }
     score.Values().outputIsSpeaker = speaker;
-    if (!score.Build()) {
+    if (!score.BuildPerformance()) {
         return EXIT_FAILED;
     }
     if (score.Performance().IsEmpty()) {

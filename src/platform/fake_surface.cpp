@@ -1,10 +1,19 @@
 #include "platform/fake_surface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 constexpr int kReference = 130;
+
+// Metrics of absurd sizes stay at the ends of the int range instead of wrapping round.
+int Saturated(long long value)
+{
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 std::string Format(const char* format, int a, int b, int c, int d, unsigned e)
 {
@@ -48,7 +57,7 @@ FontHandle CFakeSurface::CreateFont(const CFontDesc& desc)
     Font font;
     font.desc = desc;
     // A negative request is the character height; this face has no internal leading.
-    font.cellHeight = std::abs(desc.height);
+    font.cellHeight = Saturated(std::llabs(desc.height));
     if (font.cellHeight == 0) {
         font.cellHeight = 16;
     }
@@ -86,7 +95,7 @@ const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 
 int CFakeSurface::ScaleY(const Font& font, int value) const
 {
-    return static_cast<int>(static_cast<long long>(value) * font.cellHeight / kReference);
+    return Saturated(static_cast<long long>(value) * font.cellHeight / kReference);
 }
 
 int CFakeSurface::ScaleX(const Font& font, int value) const
@@ -99,7 +108,7 @@ int CFakeSurface::ScaleX(const Font& font, int value) const
     if (naturalAverage <= 0) {
         return natural;
     }
-    return static_cast<int>(static_cast<long long>(natural) * font.desc.width / naturalAverage);
+    return Saturated(static_cast<long long>(natural) * font.desc.width / naturalAverage);
 }
 
 CTextMetrics CFakeSurface::GetTextMetrics()
@@ -112,7 +121,7 @@ CTextMetrics CFakeSurface::GetTextMetrics()
     const FaceSpec& spec = SpecOf(*font);
     tm.height = font->cellHeight;
     tm.ascent = ScaleY(*font, spec.ascent);
-    tm.descent = tm.height - tm.ascent;
+    tm.descent = Saturated(static_cast<long long>(tm.height) - tm.ascent);
     tm.externalLeading = ScaleY(*font, spec.externalLeading);
     tm.aveCharWidth = font->desc.width > 0 ? font->desc.width : ScaleY(*font, spec.aveCharWidth);
     return tm;
@@ -166,9 +175,11 @@ CSize CFakeSurface::GetTextExtent(std::string_view text)
     if (!font) {
         return size;
     }
+    long long width = 0;
     for (unsigned char c : text) {
-        size.cx += GetCharWidth(c);
+        width += GetCharWidth(c);
     }
+    size.cx = Saturated(width);
     size.cy = font->cellHeight;
     return size;
 }
@@ -210,14 +221,15 @@ void CFakeSurface::Polygon(const std::vector<CPoint>& points, COLORREF colour)
     std::snprintf(head, sizeof head, "polygon %d points colour=%06x", static_cast<int>(points.size()), colour);
     std::string line = head;
     // Keep the line short but still sensitive to the outline: first, last and a checksum.
-    long sum = 0;
+    // Summed without sign, so that a sum past the range wraps round instead of overflowing.
+    unsigned long long sum = 0;
     for (const CPoint& p : points) {
-        sum += p.x * 31L + p.y * 17L;
+        sum += static_cast<unsigned long long>(p.x * 31LL + p.y * 17LL);
     }
     char tail[96];
     if (!points.empty()) {
-        std::snprintf(tail, sizeof tail, " first=%d,%d last=%d,%d sum=%ld", points.front().x, points.front().y,
-                      points.back().x, points.back().y, sum);
+        std::snprintf(tail, sizeof tail, " first=%d,%d last=%d,%d sum=%lld", points.front().x, points.front().y,
+                      points.back().x, points.back().y, static_cast<long long>(sum));
         line += tail;
     }
     m_recorded.push_back(line);

@@ -166,6 +166,7 @@ std::vector<HardCase> MakeHardCases()
         shuffled += words[random() % std::size(words)];
         shuffled += ' ';
     }
+    const std::string bars = Repeat("", "LA_4 ! ", "");
     return {
         {"random bytes", noise, true},
         {"shuffled score words", shuffled, true},
@@ -178,7 +179,7 @@ std::vector<HardCase> MakeHardCases()
         {"many clefs in one bar", Repeat("", "& ", " !t")},
         {"many tunes without quotes", Repeat("", "Tolvane:1.0\r\n& LA_4 !t\r\n", "")},
         {"many header items without attributes", Repeat("", "\"a\",", "\r\n& LA_4 !t")},
-        {"an unterminated quote", "\"" + Repeat("", "LA_4 ! ", "")},
+        {"an unterminated quote", "\"" + bars},
         {"unterminated in-line text", Repeat("& ", "\"x\",(I,L,0 ", " !t")},
         {"only section ends", Repeat("& ", "!I", "")},
         {"white space before repeat words", "& LA_4 !I" + std::string(MAX_SCORE - 30, ' ') + "dalsegno"},

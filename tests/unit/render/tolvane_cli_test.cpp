@@ -40,8 +40,9 @@ protected:
     {
         const std::string out = m_dir + "/stdout";
         const std::string err = m_dir + "/stderr";
-        const std::string command = "'" + BinaryPath("bin/tolvane-cli") + "' --ini '" + m_ini + "' " + arguments +
-                                    " >'" + out + "' 2>'" + err + "'";
+        const std::string program = BinaryPath("bin/tolvane-cli");
+        const std::string command =
+            "'" + program + "' --ini '" + m_ini + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         CliResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

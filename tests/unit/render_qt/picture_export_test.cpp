@@ -452,7 +452,8 @@ class ImageCommandTest : public ::testing::Test {
 protected:
     CCommandResult Cli(const std::string& arguments) const
     {
-        return RunCommand("'" + BinaryPath("bin/tolvane-cli") + "' " + arguments);
+        const std::string program = BinaryPath("bin/tolvane-cli");
+        return RunCommand("'" + program + "' " + arguments);
     }
     CTempDir m_dir{"render_qt_cli"};
 };
