@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/live_player_port.h"
 #include "app/tolvane_app.h"
 
 int main(int argc, char** argv)
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
     int result = 1;
+    SetPlayerFactory(&CLivePlayerPort::CreateLive);
     {
         CTolvaneApp app;
         QStringList arguments = QApplication::arguments();

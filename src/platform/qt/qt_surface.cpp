@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <QColor>
@@ -156,11 +157,13 @@ CSize CQtSurface::GetTextExtent(std::string_view text)
     if (!font) {
         return CSize{};
     }
-    CSize size{0, font->TextMetrics().height};
+    // Summed wide: a long text in a huge font must not wrap round.
+    long long width = 0;
     for (unsigned char code : text) {
-        size.cx += font->CharWidth(code);
+        width += font->CharWidth(code);
     }
-    return size;
+    const long long limit = std::numeric_limits<int>::max();
+    return CSize{static_cast<int>(width > limit ? limit : width), font->TextMetrics().height};
 }
 
 void CQtSurface::TextOut(int x, int y, std::string_view text)
