@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/layout_context.h"
 #include "model/staff.h"
 #include "model/tune.h"
 
@@ -147,6 +148,32 @@ void SpreadStaff(CStaff& staff, int targetWidth)
     staff.RecomputeLines();
 }
 
+namespace {
+
+struct CScrollSteps {
+    int tallestStaff = 0;
+    int widestBar = 0;
+};
+
+// Sections and tune take their size from the staves as they now stand.
+CScrollSteps RecomputeTuneSize(CTune& tune)
+{
+    for (const auto& section : tune.sections()) {
+        section->RecomputeSize();
+    }
+    tune.RecomputeWidth();
+    CScrollSteps steps;
+    ForEachStaff(tune, [&](const CStaff& staff) {
+        steps.tallestStaff = std::max(steps.tallestStaff, staff.GetHeight());
+        for (const auto& bar : staff.bars()) {
+            steps.widestBar = std::max(steps.widestBar, bar->GetWidth());
+        }
+    });
+    return steps;
+}
+
+}  // namespace
+
 void LineUpTune(CTune& tune)
 {
     int longest = 0;
@@ -166,15 +193,35 @@ void LineUpTune(CTune& tune)
                 SpreadStaff(*staff, longest);
             }
         }
-        section->RecomputeSize();
     }
-    tune.RecomputeWidth();
-    tune.m_tallestStaff = 0;
-    tune.m_widestBar = 0;
-    ForEachStaff(tune, [&](const CStaff& staff) {
-        tune.m_tallestStaff = std::max(tune.m_tallestStaff, staff.GetHeight());
-        for (const auto& bar : staff.bars()) {
-            tune.m_widestBar = std::max(tune.m_widestBar, bar->GetWidth());
+    const CScrollSteps steps = RecomputeTuneSize(tune);
+    tune.m_tallestStaff = steps.tallestStaff;
+    tune.m_widestBar = steps.widestBar;
+}
+
+void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune)
+{
+    std::vector<int> columns = ColumnWidths(tune);
+    if (!columns.empty()) {
+        // Room is only ever added: a tune wider than the page keeps its columns.
+        const long long room = std::max(0LL, static_cast<long long>(printableWidth) - widestTune);
+        const long long count = static_cast<long long>(columns.size());
+        for (int& column : columns) {
+            column = ClampToInt(column + room / count);
         }
-    });
+        columns.back() = ClampToInt(columns.back() + room % count);
+    }
+    const int target = ClampToInt(static_cast<long long>(printableWidth) - tune.GetTrailingOverhang());
+    for (const auto& section : tune.m_sections) {
+        for (const auto& staff : section->staves()) {
+            if (tune.m_alignBars) {
+                AlignStaff(*staff, columns);
+            } else {
+                SpreadStaff(*staff, target);
+            }
+        }
+    }
+    const CScrollSteps steps = RecomputeTuneSize(tune);
+    tune.m_tallestStaff = steps.tallestStaff;
+    tune.m_widestBar = steps.widestBar;
 }

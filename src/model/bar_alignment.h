@@ -18,3 +18,7 @@ void AlignStaff(CStaff& staff, const std::vector<int>& columns);
 void SpreadStaff(CStaff& staff, int targetWidth);
 // Aligns the bars of a built tune, or spreads its staves to the longest one.
 void LineUpTune(CTune& tune);
+// Stretches a tune laid out for the printer to the printable width: its bar columns share the room
+// the widest tune of the print leaves (when it aligns bars), or its staves reach the printable width
+// less its trailing repeat signs.
+void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune);

@@ -10,17 +10,15 @@ CRect CMusicSymbol::GetInkBox() const
     return CRect{left, top, left + m_inkWidth, top + m_inkHeight};
 }
 
-void CMusicSymbol::FollowAnchor()
+void CMusicSymbol::FollowAnchor(int shift)
 {
     if (m_dependent) {
+        // The mark moves as far as the anchor did, so a bar placed again without extra width leaves
+        // it where it was even when this symbol's space before changed after the mark was placed.
         CMusicSymbol& mark = *m_dependent;
-        if (mark.m_category == CAT_SIGN) {
-            mark.m_x = m_x + m_spaceBefore;
-        } else {
-            mark.m_x = m_anchorX - mark.m_cellWidth / 2;
-        }
+        mark.m_x += shift;
+        mark.m_inkX += shift;
         mark.m_anchorX = m_anchorX;
-        mark.m_inkX = mark.m_x + mark.m_spaceBefore + mark.m_inkLeft;
         if (mark.m_inLineText) {
             mark.m_inLineText->SetAnchor(mark.m_anchorX, mark.m_y);
         }
@@ -36,7 +34,7 @@ void CMusicSymbol::Widen(int d)
     m_inkX += d;
     m_anchorX += d;
     m_width += d;
-    FollowAnchor();
+    FollowAnchor(d);
 }
 
 namespace {
@@ -68,6 +66,7 @@ void CMusicSymbol::Move(int x)
         m_x += shift;
         m_inkX += shift;
         m_anchorX += shift;
+        return shift;
     };
     const CMusicSymbol* first = nullptr;
     const CMusicSymbol* third = nullptr;
@@ -147,8 +146,7 @@ void CMusicSymbol::Move(int x)
             if (IsMarkFollowingNext(m_category) && m_endNote) {
                 break;
             }
-            shiftTo(x);
-            FollowAnchor();
+            FollowAnchor(shiftTo(x));
             return;
     }
     if (m_inLineText) {

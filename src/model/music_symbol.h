@@ -97,7 +97,7 @@ private:
     friend struct CBarBuildState;
     friend class CBar;
 
-    void FollowAnchor();
+    void FollowAnchor(int shift);
 
     FontHandle m_noteHeadFont = 0;
     int m_size = 130;

@@ -237,9 +237,15 @@ void CTextItem::Place(CDrawingContext& dc, int mode)
             m_bottom = m_top + h;
             break;
         }
-        default:
+        case 'T':
+        case 'Y':
+        case 'M':
             m_bottom = tuneY + (m_tune ? m_tune->GetHeaderHeight() : 0);
             m_top = m_bottom - h;
+            break;
+        default:
+            m_top = tuneY;
+            m_bottom = m_top + h;
             break;
     }
 }

@@ -69,6 +69,7 @@ public:
 private:
     friend class CScoreBuilder;
     friend void LineUpTune(CTune& tune);
+    friend void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune);
     friend struct CBarBuildState;
 
     bool m_alignBars = false;

@@ -110,6 +110,36 @@ TEST(BarAlignment, SpreadingStretchesToTheLongestStaffOnly)
     EXPECT_EQ(staves[1]->GetWidth(), longest);
 }
 
+TEST(BarAlignment, PrintedTuneFillsThePrintableWidth)
+{
+    CModelFixture f(true);
+    CLayoutParams params = f.Params();
+    const std::string text = "& LA_4 ! B_4 B_4 ! C_4 ! D_4 !t\r\n& D_4 ! E_4 ! F_4 F_4 ! LA_4 ! B_4 ! C_4 !t dalsegno";
+    for (const bool align : {true, false}) {
+        params.alignBars = align;
+        const auto tunes = BuildScore(text, params);
+        CTune& tune = *tunes.at(0);
+        const int overhang = tune.GetTrailingOverhang();
+        ASSERT_GT(overhang, 0);
+        const std::vector<int> before = ColumnWidths(tune);
+        ASSERT_EQ(before.size(), 4U);
+        const int widest = tune.GetWidth();
+        // 23 more than the widest tune: 5 to each of the four columns and the remaining 3 to the last.
+        SpreadTuneForPrint(tune, widest + 23, widest);
+        for (const CStaff* staff : Staves(tunes)) {
+            EXPECT_EQ(staff->GetWidth(), widest + 23 - overhang) << "align " << align;
+        }
+        EXPECT_EQ(tune.GetWidth(), widest + 23) << "align " << align;
+        if (align) {
+            EXPECT_EQ(ColumnWidths(tune),
+                      (std::vector<int>{before[0] + 5, before[1] + 5, before[2] + 5, before[3] + 8}));
+        }
+        // A printable width narrower than the music squeezes nothing.
+        SpreadTuneForPrint(tune, widest, widest + 23);
+        EXPECT_EQ(tune.GetWidth(), widest + 23) << "align " << align;
+    }
+}
+
 TEST(BarAlignment, ColumnsHoldWidthsBeyondSixteenBits)
 {
     CModelFixture f;

@@ -339,6 +339,38 @@ TEST(StaffLayout, PlaceBarSharesExtraWidthAndMarksFollowTheirNotes)
     EXPECT_EQ(bar.GetWidth(), sum);
 }
 
+TEST(StaffLayout, PlacingABarWithoutExtraWidthMovesEverySymbolWithIt)
+{
+    CModelFixture f;
+    // The sign sits on a note whose space before grew after the sign was placed (the beamed
+    // note in front of it).
+    const auto tunes = f.Layout("& LA_4 ! LAr_8 sgn B_4 pbo C_4 fermat ^t D_4 pbn E_4 !t");
+    CBar& bar = *FirstStaff(tunes).bars()[1];
+    const CMusicSymbol& b = Get(tunes, "B_4");
+    ASSERT_EQ(b.GetSpaceBefore(), 4);
+    struct Where {
+        int x, inkX, anchorX, width;
+    };
+    std::vector<Where> before;
+    for (const auto& s : bar.symbols()) {
+        before.push_back({s->GetX(), s->GetInkX(), s->GetAnchorX(), s->GetWidth()});
+    }
+    for (const int shift : {0, 5}) {
+        bar.Place(bar.GetX() + shift, bar.GetY(), 0);
+        const auto& s = bar.symbols();
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(s[i]->GetX(), before[i].x + shift) << s[i]->GetName() << " shift " << shift;
+            EXPECT_EQ(s[i]->GetInkX(), before[i].inkX + shift) << s[i]->GetName() << " shift " << shift;
+            // A tie has no anchor of its own: it is redrawn from its notes.
+            if (!s[i]->HasMarkPoints()) {
+                EXPECT_EQ(s[i]->GetAnchorX(), before[i].anchorX + shift) << s[i]->GetName() << " shift " << shift;
+            }
+            EXPECT_EQ(s[i]->GetWidth(), before[i].width) << s[i]->GetName();
+        }
+    }
+    EXPECT_EQ(Get(tunes, "sgn").GetX(), b.GetX());
+}
+
 TEST(StaffLayout, SpacingUnitsCountANoteWithItsGracenotesOnce)
 {
     CModelFixture f;

@@ -110,6 +110,12 @@ TEST(TextItem, HorizontalAndVerticalPlace)
             EXPECT_FALSE(item->Contains(CPoint{left + size.cx + 1, bottom}));
         }
     }
+    // A type letter outside the known six hangs from the top of the tune.
+    auto other = CTextItem::Build(f.surface, "Forty", "(T,L,0,0,Arial,11,700,0,0,0,0,0,0)", &tune, 130);
+    other->SetPlacement('Q', 'L', 0, 0);
+    other->Place(f.surface, 0);
+    EXPECT_EQ(other->GetTop(), tune.GetY());
+    EXPECT_EQ(other->GetBottom(), tune.GetY() + other->Measure(f.surface, 0).cy);
 }
 
 TEST(TextItem, PrintedPagesAfterTheHeaderPageShowOnlyFootersAndInLineText)
