@@ -21,7 +21,6 @@
 #include "app/file_dialogs.h"
 #include "app/player_bar.h"
 #include "app/posted_command.h"
-#include "app/shared_font_surface.h"
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
 #include "app/wait_cursor.h"
@@ -83,7 +82,6 @@ CMusicView::~CMusicView()
     m_player.reset();
     m_core.reset();
     m_measure.reset();
-    m_qtMeasure.reset();
 }
 
 CTLV95View* CMusicView::ScriptView() const { return m_document.GetScriptView(); }
@@ -114,8 +112,7 @@ void CMusicView::OnInitialUpdate()
         return;
     }
     m_document.SetMusicView(this);
-    m_qtMeasure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
-    m_measure = std::make_unique<CSharedFontSurface>(*m_qtMeasure);
+    m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
     m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
     m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
 

@@ -20,7 +20,6 @@
 class CMusicViewCore;
 class CPlayerBar;
 class CQtSurface;
-class CSharedFontSurface;
 class CTLV95Doc;
 class CTLV95View;
 class CTextItem;
@@ -132,9 +131,8 @@ private:
 
     CTLV95Doc& m_document;
     CPlayerBar* m_bar = nullptr;
-    std::unique_ptr<CQtSurface> m_qtMeasure;
     // What the layout measures and makes its fonts with.
-    std::unique_ptr<CSharedFontSurface> m_measure;
+    std::unique_ptr<CQtSurface> m_measure;
     std::unique_ptr<CMusicViewCore> m_core;
     CPerformance m_performance;
     CMidiMessageList m_midiMessages;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct CFontDesc {
     int quality = 0;
     int pitchAndFamily = 0;
     std::string faceName;
+
+    auto operator<=>(const CFontDesc&) const = default;
+    bool operator==(const CFontDesc&) const = default;
 };
 
 constexpr int ANSI_CHARSET = 0;

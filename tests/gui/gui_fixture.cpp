@@ -169,20 +169,4 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text)
 
 std::string ExampleScore() { return ReadFileBytes(SourcePath("examples/the_heather_road.tvs")); }
 
-std::string LargeScore(std::size_t size)
-{
-    std::string tune = "Tolvane:1.0\r\n";
-    for (const char* p = bench_score::MARCH; *p; ++p) {
-        if (*p == '\n') {
-            tune += "\r\n";
-        } else {
-            tune += *p;
-        }
-    }
-    std::string text;
-    while (text.size() + tune.size() <= size) {
-        text += tune;
-    }
-    text.append(size - text.size(), ' ');
-    return text;
-}
+std::string LargeScore(std::size_t size) { return bench_score::Score(size); }

@@ -26,6 +26,10 @@ CQtFontTable& CQtFontTable::Shared()
 
 FontHandle CQtFontTable::Create(const CFontDesc& desc)
 {
+    if (const auto found = m_byDesc.find(desc); found != m_byDesc.end()) {
+        ++m_fonts[found->second].uses;
+        return found->second;
+    }
     std::unique_ptr<CQtFont> font = CQtFont::Create(desc);
     if (!font) {
         return 0;
@@ -38,16 +42,33 @@ FontHandle CQtFontTable::Create(const CFontDesc& desc)
         ++m_next;
     }
     const FontHandle handle = m_next++;
-    m_fonts.emplace(handle, std::move(font));
+    m_fonts.emplace(handle, CEntry{std::move(font), desc, 1});
+    m_byDesc.emplace(desc, handle);
     return handle;
 }
 
-void CQtFontTable::Delete(FontHandle font) { m_fonts.erase(font); }
+bool CQtFontTable::Delete(FontHandle font)
+{
+    const auto found = m_fonts.find(font);
+    if (found == m_fonts.end()) {
+        return true;
+    }
+    if (--found->second.uses > 0) {
+        return false;
+    }
+    m_byDesc.erase(found->second.desc);
+    m_fonts.erase(found);
+    return true;
+}
 
 CQtFont* CQtFontTable::Find(FontHandle font) const
 {
     auto it = m_fonts.find(font);
-    return it == m_fonts.end() ? nullptr : it->second.get();
+    return it == m_fonts.end() ? nullptr : it->second.font.get();
 }
 
-void CQtFontTable::Clear() { m_fonts.clear(); }
+void CQtFontTable::Clear()
+{
+    m_byDesc.clear();
+    m_fonts.clear();
+}

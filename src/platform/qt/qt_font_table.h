@@ -10,6 +10,10 @@ class CQtFont;
 // The fonts made through any Qt surface. A font does not depend on the surface that made it, so a
 // layout may create its fonts on one surface and a later paint on another surface draws with the
 // same handles.
+//
+// Equal requests share one font: a score asks for the same few fonts over and over (every tune's
+// title, type, composer and footer), each costs the font engine a good deal to prepare, and a font
+// never changes once made. Every Create is one use of its handle; the font goes with its last use.
 class CQtFontTable {
 public:
     CQtFontTable();
@@ -21,14 +25,23 @@ public:
     // outlive the font system.
     static CQtFontTable& Shared();
 
-    // Returns 0 when the font cannot be made.
+    // The font already made for an equal request, or a new one. Returns 0 when the font cannot be made.
     FontHandle Create(const CFontDesc& desc);
-    void Delete(FontHandle font);
+    // Gives up one use. False while other uses keep the font; true when the handle names no font
+    // afterwards.
+    bool Delete(FontHandle font);
     CQtFont* Find(FontHandle font) const;
+    // Distinct fonts held.
     int Count() const { return static_cast<int>(m_fonts.size()); }
     void Clear();
 
 private:
-    std::map<FontHandle, std::unique_ptr<CQtFont>> m_fonts;
+    struct CEntry {
+        std::unique_ptr<CQtFont> font;
+        CFontDesc desc;
+        int uses = 0;
+    };
+    std::map<FontHandle, CEntry> m_fonts;
+    std::map<CFontDesc, FontHandle> m_byDesc;
     FontHandle m_next = 1;
 };

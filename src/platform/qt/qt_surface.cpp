@@ -116,10 +116,10 @@ FontHandle CQtSurface::CreateFont(const CFontDesc& desc) { return m_fonts.Create
 
 void CQtSurface::DeleteFont(FontHandle font)
 {
-    if (m_selected == font) {
+    // A font other uses keep stays selected: it still draws.
+    if (m_fonts.Delete(font) && m_selected == font) {
         m_selected = 0;
     }
-    m_fonts.Delete(font);
 }
 
 FontHandle CQtSurface::SelectFont(FontHandle font)

@@ -12,38 +12,24 @@
 #include <QImage>
 #include <QPainter>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QSvgGenerator>
 
-#include "export/export_file.h"
 #include "export/mono_bitmap.h"
 #include "export/picture_writer.h"
 #include "platform/qt/qt_surface.h"
 #include "model/text_item.h"
 #include "model/tune.h"
+#include "render/qt/picture_output.h"
 #include "render/score_drawing.h"
 
 namespace {
 
-// The pictures are measured and drawn in screen pixels.
-constexpr int kPixelsPerInch = 96;
 // Rows of the grey raster that a two-colour picture is drawn through at a time.
 constexpr int kBandRows = 2048;
 
 bool HasArea(const CScorePicture& picture) { return picture.tunes && picture.extent.cx > 0 && picture.extent.cy > 0; }
-
-// The screen layout: drawn as the music view draws it, whatever the device.
-CQtSurfaceOptions ScreenOptions()
-{
-    CQtSurfaceOptions options;
-    options.printing = false;
-    options.pixelsPerInchX = kPixelsPerInch;
-    options.pixelsPerInchY = kPixelsPerInch;
-    options.physicalOffset = CPoint{0, 0};
-    return options;
-}
 
 void DrawOn(CDrawingContext& dc, const CScorePicture& picture) { DrawScore(dc, *picture.tunes, picture.style); }
 
@@ -97,32 +83,13 @@ std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& t
     return reaches;
 }
 
-EPictureResult WriteBytes(const QByteArray& bytes, const std::string& path)
-{
-    CExportFile file;
-    if (!file.Create(path)) {
-        return EPictureResult::CreateFailed;
-    }
-    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())) ||
-        !file.Close()) {
-        return EPictureResult::WriteFailed;
-    }
-    return EPictureResult::Written;
-}
-
 EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 {
     const QImage image = RenderColourPicture(picture);
     if (image.isNull()) {
         return EPictureResult::NoPicture;
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        return EPictureResult::WriteFailed;
-    }
-    return WriteBytes(bytes, path);
+    return WritePngPicture(image, path);
 }
 
 EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
@@ -134,36 +101,23 @@ EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
     generator.setOutputDevice(&buffer);
     generator.setSize(QSize(picture.extent.cx, picture.extent.cy));
     generator.setViewBox(QRect(0, 0, picture.extent.cx, picture.extent.cy));
-    generator.setResolution(kPixelsPerInch);
+    generator.setResolution(kPicturePixelsPerInch);
     {
-        CQtSurface surface(&generator, ScreenOptions());
+        CQtSurface surface(&generator, PictureSurfaceOptions());
         if (!surface.IsActive()) {
             return EPictureResult::NoPicture;
         }
         DrawOn(surface, picture);
     }
-    return WriteBytes(bytes, path);
+    return WritePictureBytes(bytes, path);
 }
 
 EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPixelsPerInch);
-        // One page the size of the music, so that nothing is cut or scaled.
-        const QSizeF points(picture.extent.cx * 72.0 / kPixelsPerInch, picture.extent.cy * 72.0 / kPixelsPerInch);
-        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        CQtSurface surface(&writer, ScreenOptions());
-        if (!surface.IsActive()) {
-            return EPictureResult::NoPicture;
-        }
-        DrawOn(surface, picture);
-    }
-    return WriteBytes(bytes, path);
+    // One page the size of the music.
+    return WritePdfPicture(
+        QString(), ExactPictureLayout(picture.extent.cx, picture.extent.cy),
+        [&picture](QPdfWriter&, CDrawingContext& dc) { DrawOn(dc, picture); }, path);
 }
 
 }  // namespace
@@ -211,7 +165,7 @@ CMonoBitmap RenderMonoPicture(const CScorePicture& picture)
             QPainter painter(&band);
             painter.translate(0, -top);
             painter.setClipRect(QRect(0, top, picture.extent.cx, bandHeight));
-            CQtSurface surface(painter, ScreenOptions());
+            CQtSurface surface(painter, PictureSurfaceOptions());
             // Only the tunes that reach into the band, in their order: the others draw nothing here.
             for (const CTuneReach& reach : reaches) {
                 if (reach.top < bottom && top < reach.bottom) {
@@ -238,7 +192,7 @@ QImage RenderColourPicture(const CScorePicture& picture)
     }
     image.fill(Qt::white);
     {
-        CQtSurface surface(&image, ScreenOptions());
+        CQtSurface surface(&image, PictureSurfaceOptions());
         DrawOn(surface, picture);
     }
     return image;

@@ -4,14 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 
-#include "export/export_file.h"
 #include "language/categories.h"
 #include "language/symbol_dictionary.h"
 #include "model/font_set.h"
@@ -19,10 +15,10 @@
 #include "platform/qt/qt_surface.h"
 #include "render/font_set_builder.h"
 #include "render/qt/picture_export.h"
+#include "render/qt/picture_output.h"
 
 namespace {
 
-constexpr int kPixelsPerInch = 96;
 constexpr int kSheetWidth = 1600;
 constexpr int kMargin = 30;
 constexpr int kCellGap = 22;
@@ -197,29 +193,6 @@ void DrawGroup(CDrawingContext& dc, const CSheet& sheet, const CGroup& group, in
     dc.SelectFont(previous);
 }
 
-CQtSurfaceOptions SheetOptions()
-{
-    CQtSurfaceOptions options;
-    options.printing = false;
-    options.pixelsPerInchX = kPixelsPerInch;
-    options.pixelsPerInchY = kPixelsPerInch;
-    options.physicalOffset = CPoint{0, 0};
-    return options;
-}
-
-EPictureResult Save(const QByteArray& bytes, const std::string& path)
-{
-    CExportFile file;
-    if (!file.Create(path)) {
-        return EPictureResult::CreateFailed;
-    }
-    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())) ||
-        !file.Close()) {
-        return EPictureResult::WriteFailed;
-    }
-    return EPictureResult::Written;
-}
-
 EPictureResult WritePng(const CSheet& sheet, const std::string& path)
 {
     QImage image(kSheetWidth, sheet.height, QImage::Format_RGB32);
@@ -228,52 +201,29 @@ EPictureResult WritePng(const CSheet& sheet, const std::string& path)
     }
     image.fill(Qt::white);
     {
-        CQtSurface surface(&image, SheetOptions());
+        CQtSurface surface(&image, PictureSurfaceOptions());
         for (const CGroup& group : sheet.groups) {
             DrawGroup(surface, sheet, group, 0);
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        return EPictureResult::WriteFailed;
-    }
-    return Save(bytes, path);
+    return WritePngPicture(image, path);
 }
 
-QPageLayout PageFor(const CGroup& group)
-{
-    const QSizeF points(kSheetWidth * 72.0 / kPixelsPerInch,
-                        (group.bottom - group.top + kMargin) * 72.0 / kPixelsPerInch);
-    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
-}
+QPageLayout PageFor(const CGroup& group) { return ExactPictureLayout(kSheetWidth, group.bottom - group.top + kMargin); }
 
 EPictureResult WritePdf(const CSheet& sheet, const std::string& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPixelsPerInch);
-        writer.setTitle(QStringLiteral("Music font specimen"));
-        writer.setPageLayout(PageFor(sheet.groups.front()));
-        CQtSurface surface(&writer, SheetOptions());
-        if (!surface.IsActive()) {
-            return EPictureResult::NoPicture;
-        }
+    const auto draw = [&sheet](QPdfWriter& writer, CDrawingContext& dc) {
         for (std::size_t i = 0; i < sheet.groups.size(); ++i) {
             const CGroup& group = sheet.groups[i];
             if (i > 0) {
                 writer.setPageLayout(PageFor(group));
                 writer.newPage();
             }
-            DrawGroup(surface, sheet, group, group.top - kMargin);
+            DrawGroup(dc, sheet, group, group.top - kMargin);
         }
-    }
-    return Save(bytes, path);
+    };
+    return WritePdfPicture(QStringLiteral("Music font specimen"), PageFor(sheet.groups.front()), draw, path);
 }
 
 }  // namespace
