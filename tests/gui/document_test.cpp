@@ -306,8 +306,9 @@ private slots:
         QVERIFY(again.messages.Messages().empty());
 
         std::string older = current.substr(current.find("\r\n") + 2);
-        while (older.find("& sharpf sharpc") != std::string::npos) {
-            older.replace(older.find("& sharpf sharpc"), 15, "&");
+        const std::string expanded = "& sharpf sharpc";
+        for (std::size_t at = older.find(expanded); at != std::string::npos; at = older.find(expanded, at + 1)) {
+            older.erase(at + 1, expanded.size() - 1);
         }
         CTLV95Doc* old = again.Open(again.WriteScratch(QStringLiteral("old.tvs"), older));
         QCOMPARE(again.messages.Messages().size(), std::size_t{1});
