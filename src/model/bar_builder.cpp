@@ -10,6 +10,7 @@
 #include "model/music_symbol.h"
 #include "model/staff.h"
 #include "model/text_item.h"
+#include "model/time_line_flags.h"
 #include "model/tune.h"
 #include "platform/messages.h"
 
@@ -23,20 +24,20 @@ struct TimeLineName {
     std::uint16_t bit;
 };
 constexpr std::array<TimeLineName, 14> TIME_LINES = {{
-    {"'1", 0x0002},
-    {"'2", 0x0004},
-    {"'22", 0x0008},
-    {"'23", 0x0010},
-    {"'24", 0x0020},
-    {"'224", 0x0040},
-    {"'25", 0x0080},
-    {"'26", 0x0100},
-    {"'27", 0x0200},
-    {"'28", 0x0400},
-    {"'si", 0x0800},
-    {"'do", 0x1000},
-    {"'intro", 0x2000},
-    {"'bis", TIMELINE_BIS},
+    {"'1", TL_FIRST},
+    {"'2", TL_SECOND},
+    {"'22", TL_PART_2},
+    {"'23", TL_PART_3},
+    {"'24", TL_PART_4},
+    {"'224", TL_PARTS_2_AND_4},
+    {"'25", TL_PART_5},
+    {"'26", TL_PART_6},
+    {"'27", TL_PART_7},
+    {"'28", TL_PART_8},
+    {"'si", TL_SEGNO_FIRST},
+    {"'do", TL_SEGNO_SECOND},
+    {"'intro", TL_INTRO},
+    {"'bis", TL_BIS},
 }};
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -161,11 +162,11 @@ std::uint16_t TimeLineBit(std::string_view name)
 
 void ApplyTimeLineEnd(std::uint16_t& flags)
 {
-    if ((flags & TIMELINE_BIS) != 0) {
-        flags = static_cast<std::uint16_t>(flags & ~TIMELINE_BIS);
+    if ((flags & TL_BIS) != 0) {
+        flags = static_cast<std::uint16_t>(flags & ~TL_BIS);
         // The 'bis line runs on over the endings that close inside it.
         if (flags != 0) {
-            flags = TIMELINE_BIS;
+            flags = TL_BIS;
         }
     } else {
         flags = 0;

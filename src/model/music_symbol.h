@@ -19,9 +19,6 @@ struct CBarBuildState;
 // joining corners and the closing point.
 constexpr int MARK_POINT_COUNT = 261;
 
-// Time-line (ending) bits carried by every symbol.
-constexpr std::uint16_t TIMELINE_BIS = 0x4000;
-
 // One token of a bar resolved through the symbol dictionary and placed on the page.
 class CMusicSymbol {
 public:

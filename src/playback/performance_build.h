@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/time_line_flags.h"
 #include "model/tune_settings.h"
 #include "playback/performance.h"
 #include "playback/performance_builder.h"
@@ -19,15 +20,6 @@ class CMusicSymbol;
 class CSection;
 class CStaff;
 class CTune;
-
-// Time-line bits as the tokens set them.
-inline constexpr std::uint16_t TL_FIRST = 0x0002;         // '1
-inline constexpr std::uint16_t TL_SECOND = 0x0004;        // '2
-inline constexpr std::uint16_t TL_OTHER_PARTS = 0x07F8;   // '22 .. '28 and '224
-inline constexpr std::uint16_t TL_SEGNO_FIRST = 0x0800;   // 'si
-inline constexpr std::uint16_t TL_SEGNO_SECOND = 0x1000;  // 'do
-inline constexpr std::uint16_t TL_INTRO = 0x2000;         // 'intro
-inline constexpr std::uint16_t TL_BIS = 0x4000;           // 'bis
 
 // Whether a symbol with these time-line flags is heard in this pass of this part.
 bool ShouldSound(std::uint16_t flags, int pass, int part, bool secondEndingPresent, bool segnoMode, int dalSegnoPass);

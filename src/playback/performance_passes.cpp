@@ -9,6 +9,7 @@
 #include "model/music_symbol.h"
 #include "model/section.h"
 #include "model/staff.h"
+#include "model/time_line_flags.h"
 #include "model/tune.h"
 #include "playback/performance_build.h"
 

@@ -7,6 +7,7 @@
 
 #include "language/categories.h"
 #include "model/music_symbol.h"
+#include "model/time_line_flags.h"
 #include "playback/performance_build.h"
 
 namespace {
@@ -123,28 +124,28 @@ bool ShouldSound(std::uint16_t flags, int pass, int part, bool secondEndingPrese
     if (f & (TL_FIRST | TL_INTRO)) {
         return true;
     }
-    if (f & 0x0008) {
+    if (f & TL_PART_2) {
         return part != 2;
     }
-    if (f & 0x0010) {
+    if (f & TL_PART_3) {
         return part != 3;
     }
-    if (f & 0x0020) {
+    if (f & TL_PART_4) {
         return part != 4;
     }
-    if (f & 0x0040) {
+    if (f & TL_PARTS_2_AND_4) {
         return part != 2 && part != 4;
     }
-    if (f & 0x0080) {
+    if (f & TL_PART_5) {
         return part != 5;
     }
-    if (f & 0x0100) {
+    if (f & TL_PART_6) {
         return part != 6;
     }
-    if (f & 0x0200) {
+    if (f & TL_PART_7) {
         return part != 7;
     }
-    if (f & 0x0400) {
+    if (f & TL_PART_8) {
         return part != 8;
     }
     if (f & TL_SEGNO_FIRST) {
@@ -184,8 +185,8 @@ std::vector<int> TargetParts(std::uint16_t flags)
     static constexpr struct {
         std::uint16_t bit;
         int part;
-    } BIT_PARTS[] = {{0x0008, 2}, {0x0010, 3}, {0x0020, 4}, {0x0040, 2}, {0x0040, 4},
-                     {0x0080, 5}, {0x0100, 6}, {0x0200, 7}, {0x0400, 8}};
+    } BIT_PARTS[] = {{TL_PART_2, 2}, {TL_PART_3, 3}, {TL_PART_4, 4}, {TL_PARTS_2_AND_4, 2}, {TL_PARTS_2_AND_4, 4},
+                     {TL_PART_5, 5}, {TL_PART_6, 6}, {TL_PART_7, 7}, {TL_PART_8, 8}};
     std::vector<int> parts;
     for (const auto& entry : BIT_PARTS) {
         if ((flags & entry.bit) && std::find(parts.begin(), parts.end(), entry.part) == parts.end()) {

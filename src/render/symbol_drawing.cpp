@@ -6,6 +6,7 @@
 #include "model/layout_context.h"
 #include "model/music_symbol.h"
 #include "model/text_item.h"
+#include "model/time_line_flags.h"
 #include "model/tune.h"
 #include "platform/drawing_context.h"
 #include "render/connecting_marks.h"
@@ -61,10 +62,10 @@ const CMusicSymbol* NoteAbove(const CMusicSymbol& symbol)
 void DrawTimeLinesOver(CDrawingContext& dc, const CMusicSymbol& symbol, COLORREF colour)
 {
     const std::uint16_t flags = symbol.GetTimeLineFlags();
-    if ((flags & TIMELINE_BIS) != 0) {
+    if ((flags & TL_BIS) != 0) {
         DrawTimeLineSegment(dc, symbol, ETimeLine::Bis, colour);
     }
-    if ((flags & ~TIMELINE_BIS) != 0) {
+    if ((flags & ~TL_BIS) != 0) {
         DrawTimeLineSegment(dc, symbol, ETimeLine::Ordinary, colour);
     }
 }
