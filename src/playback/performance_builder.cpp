@@ -5,9 +5,9 @@
 #include "model/music_symbol.h"
 #include "model/tune.h"
 #include "model/tune_settings.h"
+#include "model/tune_tempo.h"
 #include "playback/midi_message_list.h"
 #include "playback/performance_build.h"
-#include "playback/tune_tempo.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "language/symbol_dictionary.h"
 #include "model/score_builder.h"
 #include "model/tune.h"
+#include "model/tune_tempo.h"
 #include "model/version_header.h"
 #include "platform/drawing_context.h"
 #include "platform/edit_buffer.h"
-#include "playback/tune_tempo.h"
 #include "render/font_set_builder.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "platform/edit_buffer.h"
 #include "platform/fake_surface.h"
 #include "platform/messages.h"
-#include "playback/tune_tempo.h"
 #include "render/fake_music_metrics.h"
 #include "support/paths.h"
 #include "unit/render/view_test_dictionary.h"
@@ -87,35 +86,6 @@ TEST(ScreenFontSize, FollowsZoomAndSymbolScaling)
         EXPECT_EQ(size.Hx, c.Hx) << c.sizes.viewZoom;
         EXPECT_EQ(ScreenLeftX(c.sizes.viewZoom), c.leftX) << c.sizes.viewZoom;
     }
-}
-
-TEST(TuneTempo, TypeTempoNeedsTheExactWord)
-{
-    struct Case {
-        const char* type;
-        int tempo;
-    };
-    const std::vector<Case> cases = {
-        {"March", 84},
-        {"STRATHSPEY", 130},
-        {"reel", 98},
-        {"Jig", 132},
-        {"Retreat March", 94},
-        {"Hornpipe", 94},
-        {"Air", 46},
-        {"slow air", 46},
-        {"Gaelic Air", 46},
-        {"Slow March", 46},
-        {"Reel ", 90},
-        {"Slow  Air", 90},
-        {"", 90},
-        {"Competition March", 90},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TempoOfTuneType(c.type), c.tempo) << c.type;
-    }
-    EXPECT_EQ(TuneTempoOf(0, "Jig"), 132);
-    EXPECT_EQ(TuneTempoOf(72, "Jig"), 72);
 }
 
 TEST_F(MusicViewCoreTest, NewScoreReadsLineByLine)

@@ -1,4 +1,4 @@
-#include "playback/tune_tempo.h"
+#include "model/tune_tempo.h"
 
 #include <string>
 
