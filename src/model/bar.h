@@ -15,7 +15,6 @@ public:
     CBar(const CBar&) = delete;
     CBar& operator=(const CBar&) = delete;
 
-    const std::vector<std::unique_ptr<CMusicSymbol>>& symbols() const { return m_symbols; }
     const std::vector<std::unique_ptr<CMusicSymbol>>& GetSymbols() const { return m_symbols; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }

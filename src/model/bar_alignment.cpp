@@ -11,8 +11,8 @@ namespace {
 template <typename Visit>
 void ForEachStaff(const CTune& tune, Visit visit)
 {
-    for (const auto& section : tune.sections()) {
-        for (const auto& staff : section->staves()) {
+    for (const auto& section : tune.GetSections()) {
+        for (const auto& staff : section->GetStaves()) {
             visit(*staff);
         }
     }
@@ -21,14 +21,14 @@ void ForEachStaff(const CTune& tune, Visit visit)
 int ColumnCount(const CTune& tune)
 {
     int m = MAX_BAR_COLUMNS;
-    ForEachStaff(tune, [&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.bars().size())); });
+    ForEachStaff(tune, [&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.GetBars().size())); });
     return m;
 }
 
 int TallestBar(const CStaff& staff)
 {
     int tallest = 0;
-    for (const auto& bar : staff.bars()) {
+    for (const auto& bar : staff.GetBars()) {
         tallest = std::max(tallest, bar->GetHeight());
     }
     return tallest;
@@ -39,8 +39,8 @@ int TallestBar(const CStaff& staff)
 std::vector<int> BarWidths(const CStaff& staff)
 {
     std::vector<int> widths;
-    widths.reserve(staff.bars().size());
-    for (const auto& bar : staff.bars()) {
+    widths.reserve(staff.GetBars().size());
+    for (const auto& bar : staff.GetBars()) {
         widths.push_back(bar->GetWidth());
     }
     return widths;
@@ -158,14 +158,14 @@ struct CScrollSteps {
 // Sections and tune take their size from the staves as they now stand.
 CScrollSteps RecomputeTuneSize(CTune& tune)
 {
-    for (const auto& section : tune.sections()) {
+    for (const auto& section : tune.GetSections()) {
         section->RecomputeSize();
     }
     tune.RecomputeWidth();
     CScrollSteps steps;
     ForEachStaff(tune, [&](const CStaff& staff) {
         steps.tallestStaff = std::max(steps.tallestStaff, staff.GetHeight());
-        for (const auto& bar : staff.bars()) {
+        for (const auto& bar : staff.GetBars()) {
             steps.widestBar = std::max(steps.widestBar, bar->GetWidth());
         }
     });
@@ -179,14 +179,14 @@ void LineUpTune(CTune& tune)
     int longest = 0;
     ForEachStaff(tune, [&](const CStaff& staff) {
         long long total = 0;
-        for (const auto& bar : staff.bars()) {
+        for (const auto& bar : staff.GetBars()) {
             total += bar->GetWidth();
         }
         longest = std::max(longest, static_cast<int>(std::min<long long>(total, 0x7fffffff)));
     });
     const std::vector<int> columns = ColumnWidths(tune);
     for (const auto& section : tune.m_sections) {
-        for (const auto& staff : section->staves()) {
+        for (const auto& staff : section->GetStaves()) {
             if (tune.m_alignBars) {
                 AlignStaff(*staff, columns);
             } else {
@@ -213,7 +213,7 @@ void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune)
     }
     const int target = ClampToInt(static_cast<long long>(printableWidth) - tune.GetTrailingOverhang());
     for (const auto& section : tune.m_sections) {
-        for (const auto& staff : section->staves()) {
+        for (const auto& staff : section->GetStaves()) {
             if (tune.m_alignBars) {
                 AlignStaff(*staff, columns);
             } else {

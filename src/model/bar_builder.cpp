@@ -666,7 +666,7 @@ CMusicSymbol* CBarBuildState::PreviousBarMelody()
     if (!previousMelodySearched) {
         previousMelodySearched = true;
         if (const CBar* before = ctx.barBuiltBefore) {
-            const auto& symbols = before->symbols();
+            const auto& symbols = before->GetSymbols();
             for (std::size_t i = symbols.size(); i-- > 0;) {
                 if (IsMelody(symbols[i]->m_category)) {
                     previousMelody = symbols[i].get();
@@ -690,7 +690,7 @@ CBarBuildState::PreviousBarSpan& CBarBuildState::PreviousBarStart(bool tie)
         return span;
     }
     const int startCategory = tie ? CAT_TIES_START : CAT_RUNS_OF_3_START;
-    const auto& symbols = before->symbols();
+    const auto& symbols = before->GetSymbols();
     for (std::size_t i = symbols.size(); i-- > 0;) {
         if (symbols[i]->m_category != startCategory) {
             continue;
@@ -768,7 +768,7 @@ bool CBarBuildState::PlaceSpan(CMusicSymbol& s, CMusicSymbol* last, bool tie)
     if (previous) {
         if (!previous->walked) {
             previous->walked = true;
-            const auto& symbols = ctx.barBuiltBefore->symbols();
+            const auto& symbols = ctx.barBuiltBefore->GetSymbols();
             for (std::size_t i = symbols.size(); i-- > previous->startIndex;) {
                 CMusicSymbol& member = *symbols[i];
                 if (!IsMelody(member.m_category)) {

@@ -178,18 +178,18 @@ std::string ModelToJson(const std::vector<std::unique_ptr<CTune>>& tunes)
         w.Flag("daCapo", tune->IsDaCapo());
         w.Key("textItems");
         w.Open('[');
-        for (const auto& item : tune->textItems()) {
+        for (const auto& item : tune->GetTextItems()) {
             WriteTextItem(w, *item);
         }
         w.Close(']');
         w.Key("sections");
         w.Open('[');
-        for (const auto& section : tune->sections()) {
+        for (const auto& section : tune->GetSections()) {
             w.Open('{');
             Box(w, *section);
             w.Key("staves");
             w.Open('[');
-            for (const auto& staff : section->staves()) {
+            for (const auto& staff : section->GetStaves()) {
                 w.Open('{');
                 Box(w, *staff);
                 w.Key("lines");
@@ -200,12 +200,12 @@ std::string ModelToJson(const std::vector<std::unique_ptr<CTune>>& tunes)
                 w.Close(']');
                 w.Key("bars");
                 w.Open('[');
-                for (const auto& bar : staff->bars()) {
+                for (const auto& bar : staff->GetBars()) {
                     w.Open('{');
                     Box(w, *bar);
                     w.Key("symbols");
                     w.Open('[');
-                    for (const auto& s : bar->symbols()) {
+                    for (const auto& s : bar->GetSymbols()) {
                         WriteSymbol(w, *s);
                     }
                     w.Close(']');

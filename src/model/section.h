@@ -12,7 +12,6 @@ public:
     CSection(const CSection&) = delete;
     CSection& operator=(const CSection&) = delete;
 
-    const std::vector<std::unique_ptr<CStaff>>& staves() const { return m_staves; }
     const std::vector<std::unique_ptr<CStaff>>& GetStaves() const { return m_staves; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }

@@ -38,7 +38,7 @@ void CStaff::RecomputeLines()
     const CMusicSymbol* first = nullptr;
     const CMusicSymbol* last = nullptr;
     for (const auto& bar : m_bars) {
-        for (const auto& s : bar->symbols()) {
+        for (const auto& s : bar->GetSymbols()) {
             const int c = s->GetCategory();
             if (!first && (c == CAT_START_SECTION || c == CAT_BAR)) {
                 first = s.get();

@@ -17,7 +17,6 @@ public:
     CStaff(const CStaff&) = delete;
     CStaff& operator=(const CStaff&) = delete;
 
-    const std::vector<std::unique_ptr<CBar>>& bars() const { return m_bars; }
     const std::vector<std::unique_ptr<CBar>>& GetBars() const { return m_bars; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }

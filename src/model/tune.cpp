@@ -49,7 +49,7 @@ int CTune::StaffCount() const
 {
     int count = 0;
     for (const auto& section : m_sections) {
-        count += static_cast<int>(section->staves().size());
+        count += static_cast<int>(section->GetStaves().size());
     }
     return count;
 }

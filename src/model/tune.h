@@ -17,7 +17,6 @@ public:
     CTune& operator=(const CTune&) = delete;
 
     bool GetAlignBars() const { return m_alignBars; }
-    const std::vector<std::unique_ptr<CSection>>& sections() const { return m_sections; }
     const std::vector<std::unique_ptr<CSection>>& GetSections() const { return m_sections; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
@@ -35,7 +34,6 @@ public:
         m_printedWidth = width;
         m_printedHeight = height;
     }
-    const std::vector<std::unique_ptr<CTextItem>>& textItems() const { return m_textItems; }
     const std::vector<std::unique_ptr<CTextItem>>& GetTextItems() const { return m_textItems; }
     bool IsDaCapo() const { return m_daCapo; }
     int GetTrailingOverhang() const { return m_trailingOverhang; }

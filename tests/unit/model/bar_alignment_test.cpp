@@ -13,8 +13,8 @@ using Tunes = std::vector<std::unique_ptr<CTune>>;
 std::vector<CStaff*> Staves(const Tunes& tunes)
 {
     std::vector<CStaff*> staves;
-    for (const auto& section : tunes.at(0)->sections()) {
-        for (const auto& staff : section->staves()) {
+    for (const auto& section : tunes.at(0)->GetSections()) {
+        for (const auto& staff : section->GetStaves()) {
             staves.push_back(staff.get());
         }
     }
@@ -24,7 +24,7 @@ std::vector<CStaff*> Staves(const Tunes& tunes)
 std::vector<int> BarRights(const CStaff& staff)
 {
     std::vector<int> rights;
-    for (const auto& bar : staff.bars()) {
+    for (const auto& bar : staff.GetBars()) {
         rights.push_back(bar->GetX() + bar->GetWidth());
     }
     return rights;
@@ -39,8 +39,8 @@ TEST(BarAlignment, AlignedBarsFallUnderEachOtherFromTheRight)
         BuildScore("& LA_4 ! B_4 B_4 ! C_4 ! D_4 !t\r\n& D_4 ! E_4 ! F_4 F_4 F_4 ! LA_4 ! B_4 ! C_4 !t", params);
     const auto staves = Staves(tunes);
     ASSERT_EQ(staves.size(), 2U);
-    ASSERT_EQ(staves[0]->bars().size(), 4U);
-    ASSERT_EQ(staves[1]->bars().size(), 6U);
+    ASSERT_EQ(staves[0]->GetBars().size(), 4U);
+    ASSERT_EQ(staves[1]->GetBars().size(), 6U);
     const std::vector<int> a = BarRights(*staves[0]);
     const std::vector<int> b = BarRights(*staves[1]);
     // The 6-bar staff's first three bars share the first column; the last three line up.
@@ -52,8 +52,9 @@ TEST(BarAlignment, AlignedBarsFallUnderEachOtherFromTheRight)
     EXPECT_EQ(ColumnWidths(*tunes[0]).size(), 4U);
     // Bars follow one another without gaps.
     for (const CStaff* staff : staves) {
-        for (std::size_t i = 1; i < staff->bars().size(); ++i) {
-            EXPECT_EQ(staff->bars()[i]->GetX(), staff->bars()[i - 1]->GetX() + staff->bars()[i - 1]->GetWidth());
+        for (std::size_t i = 1; i < staff->GetBars().size(); ++i) {
+            EXPECT_EQ(staff->GetBars()[i]->GetX(),
+                      staff->GetBars()[i - 1]->GetX() + staff->GetBars()[i - 1]->GetWidth());
         }
     }
     EXPECT_EQ(tunes[0]->GetWidth(), staves[0]->GetWidth());
@@ -77,11 +78,11 @@ TEST(BarAlignment, BarWithoutSpacingUnitsPassesItsShareOn)
     // The first three bars share column 1; the rest bar has nothing to stretch under alignment.
     const int spare = columns[0] - (natural[0] + natural[1] + natural[2]);
     ASSERT_GT(spare, 3);
-    EXPECT_EQ(staff.bars()[1]->SpacingUnits(false), 0);
-    EXPECT_EQ(staff.bars()[0]->GetWidth(), natural[0] + spare / 3);
-    EXPECT_EQ(staff.bars()[1]->GetWidth(), natural[1]);
-    EXPECT_EQ(staff.bars()[2]->GetWidth(), natural[2] + 2 * (spare / 3) + spare % 3);
-    EXPECT_EQ(staff.bars()[2]->GetX() + staff.bars()[2]->GetWidth() - staff.GetX(), columns[0]);
+    EXPECT_EQ(staff.GetBars()[1]->SpacingUnits(false), 0);
+    EXPECT_EQ(staff.GetBars()[0]->GetWidth(), natural[0] + spare / 3);
+    EXPECT_EQ(staff.GetBars()[1]->GetWidth(), natural[1]);
+    EXPECT_EQ(staff.GetBars()[2]->GetWidth(), natural[2] + 2 * (spare / 3) + spare % 3);
+    EXPECT_EQ(staff.GetBars()[2]->GetX() + staff.GetBars()[2]->GetWidth() - staff.GetX(), columns[0]);
 }
 
 TEST(BarAlignment, SpreadingStretchesToTheLongestStaffOnly)
@@ -93,20 +94,20 @@ TEST(BarAlignment, SpreadingStretchesToTheLongestStaffOnly)
     const int longest = staves[1]->GetWidth();
     EXPECT_EQ(staves[0]->GetWidth(), longest);
     // Units get whole shares; the remainder goes to the last bar's last symbol.
-    const int natural = f.Layout("& LA_4 ! B_4 !t").at(0)->sections()[0]->staves()[0]->GetWidth();
+    const int natural = f.Layout("& LA_4 ! B_4 !t").at(0)->GetSections()[0]->GetStaves()[0]->GetWidth();
     const int extra = longest - natural;
     const int share = extra / 2;
     const CStaff& spread = *staves[0];
-    EXPECT_EQ(spread.bars()[0]->GetWidth(),
-              f.Layout("& LA_4 ! B_4 !t").at(0)->sections()[0]->staves()[0]->bars()[0]->GetWidth() + share);
+    EXPECT_EQ(spread.GetBars()[0]->GetWidth(),
+              f.Layout("& LA_4 ! B_4 !t").at(0)->GetSections()[0]->GetStaves()[0]->GetBars()[0]->GetWidth() + share);
     // A staff with no place to stretch gets it all in its last bar.
-    const int restOnly = f.Layout("& rest_4 !t").at(0)->sections()[0]->staves()[0]->GetWidth();
+    const int restOnly = f.Layout("& rest_4 !t").at(0)->GetSections()[0]->GetStaves()[0]->GetWidth();
     EXPECT_EQ(staves[2]->GetWidth(), longest);
-    EXPECT_EQ(staves[2]->bars().back()->GetWidth(), restOnly + longest - restOnly);
+    EXPECT_EQ(staves[2]->GetBars().back()->GetWidth(), restOnly + longest - restOnly);
     // Already long enough: unchanged.
-    const int before = staves[1]->bars()[0]->GetWidth();
+    const int before = staves[1]->GetBars()[0]->GetWidth();
     SpreadStaff(*staves[1], longest - 50);
-    EXPECT_EQ(staves[1]->bars()[0]->GetWidth(), before);
+    EXPECT_EQ(staves[1]->GetBars()[0]->GetWidth(), before);
     EXPECT_EQ(staves[1]->GetWidth(), longest);
 }
 
@@ -151,8 +152,8 @@ TEST(BarAlignment, ColumnsHoldWidthsBeyondSixteenBits)
     params.alignBars = true;
     const auto tunes = BuildScore(wide + "! B_4 !t\r\n& C_4 ! D_4 !t", params);
     const auto staves = Staves(tunes);
-    ASSERT_GT(staves[0]->bars()[0]->GetWidth(), 70000);
-    EXPECT_EQ(ColumnWidths(*tunes[0])[0], staves[0]->bars()[0]->GetWidth());
+    ASSERT_GT(staves[0]->GetBars()[0]->GetWidth(), 70000);
+    EXPECT_EQ(ColumnWidths(*tunes[0])[0], staves[0]->GetBars()[0]->GetWidth());
     EXPECT_EQ(BarRights(*staves[1])[0], BarRights(*staves[0])[0]);
     EXPECT_EQ(staves[1]->GetWidth(), staves[0]->GetWidth());
 }

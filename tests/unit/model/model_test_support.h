@@ -121,10 +121,10 @@ public:
     {
         std::vector<const CMusicSymbol*> all;
         for (const auto& tune : tunes) {
-            for (const auto& section : tune->sections()) {
-                for (const auto& staff : section->staves()) {
-                    for (const auto& bar : staff->bars()) {
-                        for (const auto& s : bar->symbols()) {
+            for (const auto& section : tune->GetSections()) {
+                for (const auto& staff : section->GetStaves()) {
+                    for (const auto& bar : staff->GetBars()) {
+                        for (const auto& s : bar->GetSymbols()) {
                             all.push_back(s.get());
                         }
                     }
@@ -149,7 +149,7 @@ public:
     static std::vector<std::string> Names(const CBar& bar)
     {
         std::vector<std::string> names;
-        for (const auto& s : bar.symbols()) {
+        for (const auto& s : bar.GetSymbols()) {
             names.push_back(s->GetName());
         }
         return names;

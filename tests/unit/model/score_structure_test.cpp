@@ -13,8 +13,8 @@ std::vector<std::vector<int>> Shape(const std::vector<std::unique_ptr<CTune>>& t
     std::vector<std::vector<int>> shape;
     for (const auto& tune : tunes) {
         std::vector<int> sections;
-        for (const auto& section : tune->sections()) {
-            sections.push_back(static_cast<int>(section->staves().size()));
+        for (const auto& section : tune->GetSections()) {
+            sections.push_back(static_cast<int>(section->GetStaves().size()));
         }
         shape.push_back(sections);
     }
@@ -70,9 +70,9 @@ TEST(ScoreStructure, TunesStackAndDaCapoIsFound)
     EXPECT_GT(tunes[0]->GetHeight(), 0);
     EXPECT_TRUE(tunes[0]->IsDaCapo());
     // The word went with the staff and bar that !I closes.
-    const CBar& bar = *tunes[0]->sections()[0]->staves()[0]->bars().back();
-    EXPECT_EQ(bar.symbols().back()->GetName(), "dacapoalfine");
-    EXPECT_EQ(bar.GetTrailingSignWidth(), bar.symbols().back()->GetCellWidth());
+    const CBar& bar = *tunes[0]->GetSections()[0]->GetStaves()[0]->GetBars().back();
+    EXPECT_EQ(bar.GetSymbols().back()->GetName(), "dacapoalfine");
+    EXPECT_EQ(bar.GetTrailingSignWidth(), bar.GetSymbols().back()->GetCellWidth());
     EXPECT_TRUE(tunes[1]->IsDaCapo());
 }
 
@@ -111,13 +111,13 @@ TEST(ScoreStructure, InLineTextBeforeTheClefBelongsToTheStaff)
                                 "\"Title\",(T,L,0,0,Arial,12,700,0,0,18,0,0,0)\r\n"
                                 "\"Slow\",(I,L,0,0,Arial,10,400,0,0,0,0,0,0)  & LA_4 !I\r\n");
     ASSERT_EQ(tunes.size(), 1U);
-    ASSERT_EQ(tunes[0]->textItems().size(), 2U);
-    EXPECT_EQ(tunes[0]->textItems()[0]->GetType(), 'T');
+    ASSERT_EQ(tunes[0]->GetTextItems().size(), 2U);
+    EXPECT_EQ(tunes[0]->GetTextItems()[0]->GetType(), 'T');
     const CMusicSymbol* clef = CModelFixture::Find(tunes, "&");
     ASSERT_NE(clef->GetInLineText(), nullptr);
     EXPECT_EQ(clef->GetInLineText()->GetText(), "Slow");
     // The staff made room for it above its bars.
-    const CStaff& staff = *tunes[0]->sections()[0]->staves()[0];
+    const CStaff& staff = *tunes[0]->GetSections()[0]->GetStaves()[0];
     EXPECT_EQ(staff.GetRoomAbove(), 130 * 7 / 130 + clef->GetInLineText()->Measure(f.surface, 0).cy);
 }
 
@@ -125,15 +125,15 @@ TEST(ScoreStructure, CodaSectionFlagsRunOnFromTheirBar)
 {
     CModelFixture f;
     const auto tunes = f.Layout("& LA_4 ! codasection B_4 ! C_4 !t & D_4 !I & I! E_4 !I");
-    const auto& first = *tunes[0]->sections()[0];
-    const auto& bars = first.staves()[0]->bars();
+    const auto& first = *tunes[0]->GetSections()[0];
+    const auto& bars = first.GetStaves()[0]->GetBars();
     EXPECT_FALSE(bars[0]->IsCodaSection());
     EXPECT_TRUE(bars[1]->IsCodaSection());
     EXPECT_TRUE(bars[2]->IsCodaSection());
-    EXPECT_TRUE(first.staves()[1]->IsCodaSection());
-    EXPECT_FALSE(first.staves()[1]->bars()[0]->IsCodaSection());
+    EXPECT_TRUE(first.GetStaves()[1]->IsCodaSection());
+    EXPECT_FALSE(first.GetStaves()[1]->GetBars()[0]->IsCodaSection());
     EXPECT_TRUE(first.IsCodaSection());
-    EXPECT_FALSE(tunes[0]->sections()[1]->IsCodaSection());
+    EXPECT_FALSE(tunes[0]->GetSections()[1]->IsCodaSection());
 }
 
 TEST(ScoreStructure, HeightIsHeaderSectionsFooterAndOverhang)
@@ -143,11 +143,11 @@ TEST(ScoreStructure, HeightIsHeaderSectionsFooterAndOverhang)
                                 "\"T\",(T,L,0,0,Arial,20,700,0,0,18,0,0,0)\r\n"
                                 "\"F\",(F,R,0,0,Arial,10,400,0,0,18,0,0,0)\r\n& LA_4 pbu !t\r\n");
     const CTune& tune = *tunes[0];
-    const CSection& section = *tune.sections()[0];
-    EXPECT_EQ(tune.GetHeaderHeight(), tune.textItems()[0]->FontHeight(f.surface));
+    const CSection& section = *tune.GetSections()[0];
+    EXPECT_EQ(tune.GetHeaderHeight(), tune.GetTextItems()[0]->FontHeight(f.surface));
     EXPECT_GT(section.GetBottomOverhang(), 0);
     EXPECT_EQ(tune.GetHeight(), tune.GetHeaderHeight() + section.GetHeight() +
-                                    tune.textItems()[1]->FontHeight(f.surface) + section.GetBottomOverhang());
+                                    tune.GetTextItems()[1]->FontHeight(f.surface) + section.GetBottomOverhang());
     EXPECT_EQ(section.GetY(), tune.GetY() + tune.GetHeaderHeight());
 }
 

@@ -19,7 +19,7 @@ const CMusicSymbol& Get(const Tunes& tunes, const std::string& name, int nth = 0
     return *s;
 }
 
-CStaff& FirstStaff(const Tunes& tunes) { return *tunes.at(0)->sections().at(0)->staves().at(0); }
+CStaff& FirstStaff(const Tunes& tunes) { return *tunes.at(0)->GetSections().at(0)->GetStaves().at(0); }
 
 TEST(StaffLayout, NoteSpacingScalesWithSizeAndPercentage)
 {
@@ -61,9 +61,9 @@ TEST(StaffLayout, DotTakesThePlaceOfItsNotesSpaceAfter)
     EXPECT_EQ(dot.GetSpaceBefore(), 4);
     EXPECT_EQ(dot.GetSpaceAfter(), 8);
     EXPECT_EQ(Get(tunes, "Bl_8").GetX(), dot.GetX() + dot.GetWidth());
-    const CBar& bar = *FirstStaff(tunes).bars()[0];
+    const CBar& bar = *FirstStaff(tunes).GetBars()[0];
     int sum = 0;
-    for (const auto& s : bar.symbols()) {
+    for (const auto& s : bar.GetSymbols()) {
         sum += s->GetWidth();
     }
     EXPECT_EQ(bar.GetWidth(), sum);
@@ -246,7 +246,7 @@ TEST(StaffLayout, FermataStandsClearAboveTheNote)
     EXPECT_EQ(la.GetSpaceAfter(), 0);
     // At the start of a bar it stands at the current x.
     const CMusicSymbol& first = Get(tunes, "fermat", 1);
-    EXPECT_EQ(first.GetX(), FirstStaff(tunes).bars()[1]->GetX());
+    EXPECT_EQ(first.GetX(), FirstStaff(tunes).GetBars()[1]->GetX());
 }
 
 TEST(StaffLayout, FineAndCodaMarkTheNearestPlayedSymbol)
@@ -287,34 +287,34 @@ TEST(StaffLayout, StaffGeometry)
     EXPECT_EQ(a.GetRoomAbove(), 7);
     EXPECT_EQ(b.GetRoomAbove(), 7 + textHeight);
     EXPECT_EQ(b.GetHeight(), a.GetHeight() + textHeight);
-    EXPECT_EQ(b.bars()[0]->GetY(), a.bars()[0]->GetY() + textHeight);
+    EXPECT_EQ(b.GetBars()[0]->GetY(), a.GetBars()[0]->GetY() + textHeight);
     EXPECT_EQ(Get(withText, "LA_4").GetY(), Get(plain, "LA_4").GetY() + textHeight);
     EXPECT_EQ(Get(withText, "B_4").GetInLineText()->GetAnchorY(), Get(withText, "B_4").GetY());
     // The lines come from the opening bar line, whose ink is the staff glyph.
-    const CMusicSymbol& bar = *a.bars()[0]->symbols()[0];
+    const CMusicSymbol& bar = *a.GetBars()[0]->GetSymbols()[0];
     const int top = bar.GetY() + 40;
     EXPECT_EQ(a.GetStaffLines(), (std::array<int, 5>{top, top + 10, top + 20, top + 30, top + 40}));
     EXPECT_EQ(a.GetLineThickness(), 2);
     EXPECT_EQ(a.GetFlagMetrics()[2].inkTop, 95);
     EXPECT_EQ(a.GetTimeLineHook().inkHeight, 20);
     EXPECT_EQ(a.GetFirstBarBox().top, top);
-    EXPECT_EQ(a.GetLastBarBox().left, a.bars()[1]->symbols().back()->GetInkBox().left);
-    EXPECT_EQ(a.GetWidth(), a.bars()[0]->GetWidth() + a.bars()[1]->GetWidth());
-    EXPECT_EQ(a.GetHeight(), a.GetRoomAbove() + std::max(a.bars()[0]->GetHeight(), a.bars()[1]->GetHeight()));
+    EXPECT_EQ(a.GetLastBarBox().left, a.GetBars()[1]->GetSymbols().back()->GetInkBox().left);
+    EXPECT_EQ(a.GetWidth(), a.GetBars()[0]->GetWidth() + a.GetBars()[1]->GetWidth());
+    EXPECT_EQ(a.GetHeight(), a.GetRoomAbove() + std::max(a.GetBars()[0]->GetHeight(), a.GetBars()[1]->GetHeight()));
 }
 
 TEST(StaffLayout, PlaceBarSharesExtraWidthAndMarksFollowTheirNotes)
 {
     CModelFixture f;
     const auto tunes = f.Layout("& LA_4 ! pbo B_4 ^t C_4 fermat D_4 pbu !t");
-    CBar& bar = *FirstStaff(tunes).bars()[1];
+    CBar& bar = *FirstStaff(tunes).GetBars()[1];
     ASSERT_EQ(bar.SpacingUnits(true), 3);
     std::vector<int> widths;
-    for (const auto& s : bar.symbols()) {
+    for (const auto& s : bar.GetSymbols()) {
         widths.push_back(s->GetWidth());
     }
     bar.Place(bar.GetX() + 5, bar.GetY(), 7);
-    const auto& s = bar.symbols();
+    const auto& s = bar.GetSymbols();
     for (std::size_t i = 0; i < s.size(); ++i) {
         const int c = s[i]->GetCategory();
         const bool unit = c == CAT_MELODY_NO_TAIL;
@@ -345,19 +345,19 @@ TEST(StaffLayout, PlacingABarWithoutExtraWidthMovesEverySymbolWithIt)
     // The sign sits on a note whose space before grew after the sign was placed (the beamed
     // note in front of it).
     const auto tunes = f.Layout("& LA_4 ! LAr_8 sgn B_4 pbo C_4 fermat ^t D_4 pbn E_4 !t");
-    CBar& bar = *FirstStaff(tunes).bars()[1];
+    CBar& bar = *FirstStaff(tunes).GetBars()[1];
     const CMusicSymbol& b = Get(tunes, "B_4");
     ASSERT_EQ(b.GetSpaceBefore(), 4);
     struct Where {
         int x, inkX, anchorX, width;
     };
     std::vector<Where> before;
-    for (const auto& s : bar.symbols()) {
+    for (const auto& s : bar.GetSymbols()) {
         before.push_back({s->GetX(), s->GetInkX(), s->GetAnchorX(), s->GetWidth()});
     }
     for (const int shift : {0, 5}) {
         bar.Place(bar.GetX() + shift, bar.GetY(), 0);
-        const auto& s = bar.symbols();
+        const auto& s = bar.GetSymbols();
         for (std::size_t i = 0; i < s.size(); ++i) {
             EXPECT_EQ(s[i]->GetX(), before[i].x + shift) << s[i]->GetName() << " shift " << shift;
             EXPECT_EQ(s[i]->GetInkX(), before[i].inkX + shift) << s[i]->GetName() << " shift " << shift;
@@ -377,9 +377,9 @@ TEST(StaffLayout, SpacingUnitsCountANoteWithItsGracenotesOnce)
     const auto tunes = f.Layout("& gg LA_4 dbhg\tB_4 rest_4 gg ! rest_4 !t");
     const CStaff& staff = FirstStaff(tunes);
     // gg + LA_4 is one place, dbhg + (separator) + B_4 another, the rest and the last gg two more.
-    EXPECT_EQ(staff.bars()[0]->SpacingUnits(true), 4);
-    EXPECT_EQ(staff.bars()[0]->SpacingUnits(false), 3);
-    EXPECT_EQ(staff.bars()[1]->SpacingUnits(false), 0);
+    EXPECT_EQ(staff.GetBars()[0]->SpacingUnits(true), 4);
+    EXPECT_EQ(staff.GetBars()[0]->SpacingUnits(false), 3);
+    EXPECT_EQ(staff.GetBars()[1]->SpacingUnits(false), 0);
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ TEST(BarBuilder, ClefGetsABarLineInFrontAndSymbolsChain)
     CModelFixture f;
     const auto tunes = f.Layout("& sharpf sharpc 6_8 LA_4 !t");
     ASSERT_EQ(tunes.size(), 1U);
-    const CBar& bar = *tunes[0]->sections().at(0)->staves().at(0)->bars().at(0);
+    const CBar& bar = *tunes[0]->GetSections().at(0)->GetStaves().at(0)->GetBars().at(0);
     EXPECT_EQ(CModelFixture::Names(bar), (std::vector<std::string>{"!", "&", "sharpf", "sharpc", "6_8", "LA_4", "!t"}));
-    const auto& s = bar.symbols();
+    const auto& s = bar.GetSymbols();
     EXPECT_EQ(s[1]->GetPreviousSymbol(), s[0].get());
     EXPECT_EQ(s[5]->GetPreviousSymbol(), s[4].get());
     // Symbols follow one another without gaps and the bar is as wide as they are.
@@ -111,7 +111,7 @@ TEST(BarBuilder, InLineTextAttachesToTheNextSymbolThatIsNotASeparator)
     // Followed only by a beat separator and the bar line, it goes to the bar line.
     const CMusicSymbol* end = CModelFixture::Find(tunes, "!t");
     ASSERT_NE(end->GetInLineText(), nullptr);
-    EXPECT_EQ(tunes[0]->textItems().size(), 2U);
+    EXPECT_EQ(tunes[0]->GetTextItems().size(), 2U);
 }
 
 TEST(BarBuilder, InLineTextOfAnotherTypeOrWithoutAttributesIsDropped)
@@ -125,8 +125,8 @@ TEST(BarBuilder, InLineTextOfAnotherTypeOrWithoutAttributesIsDropped)
     }
     // An attribute list that never closes takes the rest of its bar with it.
     EXPECT_EQ(CModelFixture::Find(tunes, "C_4"), nullptr);
-    EXPECT_EQ(tunes[0]->sections()[0]->staves()[0]->bars().size(), 2U);
-    EXPECT_TRUE(tunes[0]->textItems().empty());
+    EXPECT_EQ(tunes[0]->GetSections()[0]->GetStaves()[0]->GetBars().size(), 2U);
+    EXPECT_TRUE(tunes[0]->GetTextItems().empty());
 }
 
 TEST(BarBuilder, UnknownTokenIsReportedOnScreenOnly)

@@ -126,10 +126,10 @@ TEST(TextItem, PrintedPagesAfterTheHeaderPageShowOnlyFootersAndInLineText)
                                 "\"Ff\",(F,R,0,0,Arial,10,400,0,0,18,0,0,0)\r\n"
                                 "\"Xx\",(X,L,100,100,Arial,10,400,0,0,18,0,0,0)\r\n"
                                 "& \"Ii\",(I,L,0,0,Arial,10,400,0,0,0,0,0,0) LA_4 !t\r\n");
-    ASSERT_EQ(tunes[0]->textItems().size(), 4U);
+    ASSERT_EQ(tunes[0]->GetTextItems().size(), 4U);
     const auto drawn = [&](int page) {
         f.surface.ClearRecorded();
-        for (const auto& item : tunes[0]->textItems()) {
+        for (const auto& item : tunes[0]->GetTextItems()) {
             item->PlaceAndDraw(f.surface, page, tunes[0]->GetHeaderPage(), 0);
         }
         std::string texts;
@@ -174,7 +174,7 @@ TEST(TextItem, HeaderItemsGetPositionDefaultsAndNumbers)
     buffer = CPlainEditBuffer(text);
     const auto tunes = BuildScore(text, params);
     ASSERT_EQ(tunes.size(), 2U);
-    const auto& items = tunes[0]->textItems();
+    const auto& items = tunes[0]->GetTextItems();
     ASSERT_EQ(items.size(), 6U);
     const std::string types = {items[0]->GetType(), items[1]->GetType(), items[2]->GetType(),
                                items[3]->GetType(), items[4]->GetType(), items[5]->GetType()};
@@ -186,7 +186,7 @@ TEST(TextItem, HeaderItemsGetPositionDefaultsAndNumbers)
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(items[i]->GetNumber(), i);
     }
-    EXPECT_EQ(tunes[1]->textItems()[0]->GetNumber(), 6);
+    EXPECT_EQ(tunes[1]->GetTextItems()[0]->GetNumber(), 6);
     EXPECT_EQ(tunes[0]->GetTextOfType('F'), "Four");
     EXPECT_EQ(tunes[1]->GetTextOfType('M'), "");
     EXPECT_TRUE(buffer.IsModified());
@@ -201,7 +201,7 @@ TEST(TextItem, RewritesLandAtTheRightPlacesOfTheScriptView)
     params.rewrite = true;
     params.scriptView = &buffer;
     const auto tunes = BuildScore(text, params);
-    ASSERT_EQ(tunes[0]->textItems().size(), 3U);
+    ASSERT_EQ(tunes[0]->GetTextItems().size(), 3U);
     // An item after an empty line keeps its line; the others start a line of their own. The comma
     // after C stays where it was.
     EXPECT_EQ(buffer.Text(), HEADER + "\r\n\"A\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n\r\n" +
@@ -217,9 +217,9 @@ TEST(TextItem, WithoutTheRewriteFlagBareTextIsACommentButAnUnclosedListIsStillRe
     CLayoutParams params = f.Params();
     params.scriptView = &buffer;
     const auto tunes = BuildScore(text, params);
-    ASSERT_EQ(tunes[0]->textItems().size(), 1U);
-    EXPECT_EQ(tunes[0]->textItems()[0]->GetText(), "Title");
-    EXPECT_EQ(tunes[0]->textItems()[0]->GetType(), 'T');
+    ASSERT_EQ(tunes[0]->GetTextItems().size(), 1U);
+    EXPECT_EQ(tunes[0]->GetTextItems()[0]->GetText(), "Title");
+    EXPECT_EQ(tunes[0]->GetTextItems()[0]->GetType(), 'T');
     EXPECT_EQ(buffer.Text(), HEADER +
                                  "\"Note to self\"\r\n\r\n\"Title\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)" +
                                  "\r\n,\r\n& LA_4 !t\r\n");
@@ -232,8 +232,8 @@ TEST(TextItem, AnInLineItemEndsTheHeader)
                                 "\"T\",(T,L,0,0,Arial,12,700,0,0,18,0,0,0)\r\n"
                                 "\"I\",(I,L,0,0,Arial,12,700,0,0,18,0,0,0) x\r\n"
                                 "\"M\",(M,R,0,0,Arial,12,700,0,0,18,0,0,0)\r\n& LA_4 !t\r\n");
-    ASSERT_EQ(tunes[0]->textItems().size(), 1U);
-    EXPECT_EQ(tunes[0]->textItems()[0]->GetText(), "T");
+    ASSERT_EQ(tunes[0]->GetTextItems().size(), 1U);
+    EXPECT_EQ(tunes[0]->GetTextItems()[0]->GetText(), "T");
 }
 
 TEST(TextItem, WriteBackReplacesTheLineAfterAFontChange)
