@@ -218,20 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.FirstUpdate(false);
 
     std::size_t symbols = 0;
-    for (const auto& tune : view.ScreenTunes()) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                for (const auto& bar : staff->GetBars()) {
-                    for (const auto& symbol : bar->GetSymbols()) {
-                        ++symbols;
-                        if (selectEvery != 0 && symbols % static_cast<std::size_t>(selectEvery + 1) == 0) {
-                            symbol->SetHighlighted(true);
-                        }
-                    }
-                }
-            }
+    ForEachSymbol(view.ScreenTunes(), [&](CMusicSymbol& symbol) {
+        ++symbols;
+        if (selectEvery != 0 && symbols % static_cast<std::size_t>(selectEvery + 1) == 0) {
+            symbol.SetHighlighted(true);
         }
-    }
+    });
 
     CPlaybackValues values;
     values.outputIsSpeaker = speaker;

@@ -45,25 +45,18 @@ CRect Union(const CRect& a, const CRect& b)
 }
 
 template <typename Visit>
-void ForEachSymbol(const CTuneList& tunes, const CRect* area, Visit visit)
+void ForEachSymbolInArea(const CTuneList& tunes, const CRect& area, Visit visit)
 {
-    for (const auto& tune : tunes) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                if (area && !staff->GetRect().Intersects(*area)) {
-                    continue;
-                }
-                for (const auto& bar : staff->GetBars()) {
-                    if (area && !bar->GetRect().Intersects(*area)) {
-                        continue;
-                    }
-                    for (const auto& symbol : bar->GetSymbols()) {
-                        visit(*symbol);
-                    }
-                }
-            }
+    ForEachStaff(tunes, [&](const CStaff& staff) {
+        if (!staff.GetRect().Intersects(area)) {
+            return;
         }
-    }
+        staff.ForEachBar([&](const CBar& bar) {
+            if (bar.GetRect().Intersects(area)) {
+                bar.ForEachSymbol(visit);
+            }
+        });
+    });
 }
 
 }  // namespace
@@ -121,7 +114,7 @@ CRect RedrawBox(const CMusicSymbol& symbol)
 
 void ClearAll(const CTuneList& tunes, const CChanged& changed)
 {
-    ForEachSymbol(tunes, nullptr, [&](CMusicSymbol& symbol) {
+    ForEachSymbol(tunes, [&](CMusicSymbol& symbol) {
         if (symbol.IsHighlighted()) {
             symbol.SetHighlighted(false);
             if (changed) {
@@ -134,7 +127,7 @@ void ClearAll(const CTuneList& tunes, const CChanged& changed)
 void Update(const CTuneList& tunes, const CRect& area, const CRect& band, const CChanged& changed)
 {
     const CRect normalArea = area.Normalized();
-    ForEachSymbol(tunes, &normalArea, [&](CMusicSymbol& symbol) {
+    ForEachSymbolInArea(tunes, normalArea, [&](CMusicSymbol& symbol) {
         const bool hit = IsHit(symbol, band);
         if (hit != symbol.IsHighlighted()) {
             symbol.SetHighlighted(hit);
@@ -147,7 +140,7 @@ void Update(const CTuneList& tunes, const CRect& area, const CRect& band, const 
 
 void HighlightHits(const CTuneList& tunes, const CRect& rect, const CChanged& changed)
 {
-    ForEachSymbol(tunes, nullptr, [&](CMusicSymbol& symbol) {
+    ForEachSymbol(tunes, [&](CMusicSymbol& symbol) {
         if (!symbol.IsHighlighted() && IsHit(symbol, rect)) {
             symbol.SetHighlighted(true);
             if (changed) {
@@ -160,7 +153,7 @@ void HighlightHits(const CTuneList& tunes, const CRect& rect, const CChanged& ch
 int CountHighlighted(const CTuneList& tunes)
 {
     int count = 0;
-    ForEachSymbol(tunes, nullptr, [&](CMusicSymbol& symbol) { count += symbol.IsHighlighted() ? 1 : 0; });
+    ForEachSymbol(tunes, [&](CMusicSymbol& symbol) { count += symbol.IsHighlighted() ? 1 : 0; });
     return count;
 }
 

@@ -8,20 +8,10 @@
 
 namespace {
 
-template <typename Visit>
-void ForEachStaff(const CTune& tune, Visit visit)
-{
-    for (const auto& section : tune.GetSections()) {
-        for (const auto& staff : section->GetStaves()) {
-            visit(*staff);
-        }
-    }
-}
-
 int ColumnCount(const CTune& tune)
 {
     int m = MAX_BAR_COLUMNS;
-    ForEachStaff(tune, [&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.GetBars().size())); });
+    tune.ForEachStaff([&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.GetBars().size())); });
     return m;
 }
 
@@ -53,7 +43,7 @@ std::vector<int> ColumnWidths(const CTune& tune)
     if (m == 0) {
         return columns;
     }
-    ForEachStaff(tune, [&](const CStaff& staff) {
+    tune.ForEachStaff([&](const CStaff& staff) {
         const std::vector<int> widths = BarWidths(staff);
         // The last bars line up one by one from the right; the leading ones share the first column.
         std::size_t remaining = widths.size();
@@ -163,7 +153,7 @@ CScrollSteps RecomputeTuneSize(CTune& tune)
     }
     tune.RecomputeWidth();
     CScrollSteps steps;
-    ForEachStaff(tune, [&](const CStaff& staff) {
+    tune.ForEachStaff([&](const CStaff& staff) {
         steps.tallestStaff = std::max(steps.tallestStaff, staff.GetHeight());
         for (const auto& bar : staff.GetBars()) {
             steps.widestBar = std::max(steps.widestBar, bar->GetWidth());
@@ -177,7 +167,7 @@ CScrollSteps RecomputeTuneSize(CTune& tune)
 void LineUpTune(CTune& tune)
 {
     int longest = 0;
-    ForEachStaff(tune, [&](const CStaff& staff) {
+    tune.ForEachStaff([&](const CStaff& staff) {
         long long total = 0;
         for (const auto& bar : staff.GetBars()) {
             total += bar->GetWidth();
@@ -185,15 +175,13 @@ void LineUpTune(CTune& tune)
         longest = std::max(longest, static_cast<int>(std::min<long long>(total, 0x7fffffff)));
     });
     const std::vector<int> columns = ColumnWidths(tune);
-    for (const auto& section : tune.m_sections) {
-        for (const auto& staff : section->GetStaves()) {
-            if (tune.m_alignBars) {
-                AlignStaff(*staff, columns);
-            } else {
-                SpreadStaff(*staff, longest);
-            }
+    tune.ForEachStaff([&](CStaff& staff) {
+        if (tune.m_alignBars) {
+            AlignStaff(staff, columns);
+        } else {
+            SpreadStaff(staff, longest);
         }
-    }
+    });
     const CScrollSteps steps = RecomputeTuneSize(tune);
     tune.m_tallestStaff = steps.tallestStaff;
     tune.m_widestBar = steps.widestBar;
@@ -212,15 +200,13 @@ void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune)
         columns.back() = ClampToInt(columns.back() + room % count);
     }
     const int target = ClampToInt(static_cast<long long>(printableWidth) - tune.GetTrailingOverhang());
-    for (const auto& section : tune.m_sections) {
-        for (const auto& staff : section->GetStaves()) {
-            if (tune.m_alignBars) {
-                AlignStaff(*staff, columns);
-            } else {
-                SpreadStaff(*staff, target);
-            }
+    tune.ForEachStaff([&](CStaff& staff) {
+        if (tune.m_alignBars) {
+            AlignStaff(staff, columns);
+        } else {
+            SpreadStaff(staff, target);
         }
-    }
+    });
     const CScrollSteps steps = RecomputeTuneSize(tune);
     tune.m_tallestStaff = steps.tallestStaff;
     tune.m_widestBar = steps.widestBar;

@@ -339,18 +339,9 @@ std::unique_ptr<CTune> CScoreBuilder::BuildTune(int x, int y)
     tune->m_height = tune->m_headerHeight + sectionHeights + tune->m_footerHeight + lastBottom;
     tune->m_width = widest + tune->m_trailingOverhang;
 
-    for (const auto& section : tune->m_sections) {
-        for (const auto& staff : section->GetStaves()) {
-            for (const auto& bar : staff->GetBars()) {
-                for (const auto& s : bar->GetSymbols()) {
-                    if (s->GetCategory() == CAT_SIGN_REPEAT &&
-                        (s->GetName() == "dacapoalfine" || s->GetName() == "dacapoalcoda")) {
-                        tune->m_daCapo = true;
-                    }
-                }
-            }
-        }
-    }
+    tune->m_daCapo = tune->FindSymbol([](const CMusicSymbol& s) {
+        return s.GetCategory() == CAT_SIGN_REPEAT && (s.GetName() == "dacapoalfine" || s.GetName() == "dacapoalcoda");
+    }) != nullptr;
 
     LineUpTune(*tune);
     tune->RecomputeHeight(dc);

@@ -37,17 +37,15 @@ void CStaff::RecomputeLines()
 {
     const CMusicSymbol* first = nullptr;
     const CMusicSymbol* last = nullptr;
-    for (const auto& bar : m_bars) {
-        for (const auto& s : bar->GetSymbols()) {
-            const int c = s->GetCategory();
-            if (!first && (c == CAT_START_SECTION || c == CAT_BAR)) {
-                first = s.get();
-            }
-            if (c == CAT_END_SECTION || c == CAT_BAR) {
-                last = s.get();
-            }
+    ForEachSymbol([&](const CMusicSymbol& s) {
+        const int c = s.GetCategory();
+        if (!first && (c == CAT_START_SECTION || c == CAT_BAR)) {
+            first = &s;
         }
-    }
+        if (c == CAT_END_SECTION || c == CAT_BAR) {
+            last = &s;
+        }
+    });
     int top = m_y + m_roomAbove + m_staffGlyphBox.inkTop;
     int space = m_staffGlyphBox.inkHeight / 4;
     if (first) {

@@ -23,38 +23,19 @@ constexpr std::string_view BIS = "'bis";
 template <class Test>
 bool SectionHolds(const CSection& section, Test test)
 {
-    for (const auto& staff : section.GetStaves()) {
-        for (const auto& bar : staff->GetBars()) {
-            for (const auto& symbol : bar->GetSymbols()) {
-                if (test(*symbol)) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return section.FindSymbol(test) != nullptr;
 }
 
 bool BarHoldsName(const CBar& bar, std::string_view name)
 {
-    for (const auto& symbol : bar.GetSymbols()) {
-        if (symbol->GetName() == name) {
-            return true;
-        }
-    }
-    return false;
+    return bar.FindSymbol([&](const CMusicSymbol& symbol) { return symbol.GetName() == name; }) != nullptr;
 }
 
 bool StaffHoldsDaCapoAlFine(const CStaff& staff)
 {
-    for (const auto& bar : staff.GetBars()) {
-        for (const auto& symbol : bar->GetSymbols()) {
-            if (symbol->GetCategory() == CAT_SIGN_REPEAT && symbol->GetName() == "dacapoalfine") {
-                return true;
-            }
-        }
-    }
-    return false;
+    return staff.FindSymbol([](const CMusicSymbol& symbol) {
+        return symbol.GetCategory() == CAT_SIGN_REPEAT && symbol.GetName() == "dacapoalfine";
+    }) != nullptr;
 }
 
 bool IsFirstEnding(const CSoundEvent& event) { return (event.timeLineFlags & TL_FIRST) != 0; }
@@ -263,41 +244,37 @@ CBarEvents CTuneBuilder::BuildBarEvents(const CBar& bar, const CPitchMap& keyMap
 
 void CTuneBuilder::TransferEndings(const CTune& tune, std::vector<CSectionPerformance>& performances)
 {
+    const auto forOtherPart = [](const CMusicSymbol& symbol) {
+        return (symbol.GetTimeLineFlags() & TL_OTHER_PARTS) != 0;
+    };
     for (const auto& section : tune.GetSections()) {
+        // Bars are counted from 0 across the section's staves: the position names the same bar in the target part.
         std::size_t barIndex = 0;
-        for (const auto& staff : section->GetStaves()) {
-            for (const auto& bar : staff->GetBars()) {
-                const std::size_t position = barIndex++;
-                const CMusicSymbol* marker = nullptr;
-                for (const auto& symbol : bar->GetSymbols()) {
-                    if (symbol->GetTimeLineFlags() & TL_OTHER_PARTS) {
-                        marker = symbol.get();
-                        break;
-                    }
-                }
-                if (!marker) {
+        section->ForEachBar([&](const CBar& bar) {
+            const std::size_t position = barIndex++;
+            const CMusicSymbol* marker = bar.FindSymbol(forOtherPart);
+            if (!marker) {
+                return;
+            }
+            for (const int part : TargetParts(marker->GetTimeLineFlags())) {
+                const std::size_t target = static_cast<std::size_t>(part - 1);
+                if (target >= performances.size() || performances[target].passes.size() != 2) {
                     continue;
                 }
-                for (const int part : TargetParts(marker->GetTimeLineFlags())) {
-                    const std::size_t target = static_cast<std::size_t>(part - 1);
-                    if (target >= performances.size() || performances[target].passes.size() != 2) {
-                        continue;
-                    }
-                    std::vector<CBarEvents>& bars = performances[target].passes[1].bars;
-                    if (position >= bars.size()) {
-                        continue;
-                    }
-                    const CBarEvents* previous = position > 0 ? &bars[position - 1] : nullptr;
-                    bars[position].ReplaceEnding([&](CBarEvents& events) {
-                        for (const auto& symbol : bar->GetSymbols()) {
-                            if (symbol->GetTimeLineFlags() & TL_OTHER_PARTS) {
-                                Sound(*symbol, events, previous, 1);
-                            }
+                std::vector<CBarEvents>& bars = performances[target].passes[1].bars;
+                if (position >= bars.size()) {
+                    continue;
+                }
+                const CBarEvents* previous = position > 0 ? &bars[position - 1] : nullptr;
+                bars[position].ReplaceEnding([&](CBarEvents& events) {
+                    bar.ForEachSymbol([&](CMusicSymbol& symbol) {
+                        if (forOtherPart(symbol)) {
+                            Sound(symbol, events, previous, 1);
                         }
                     });
-                }
+                });
             }
-        }
+        });
     }
     for (CSectionPerformance& performance : performances) {
         for (CPass& pass : performance.passes) {

@@ -38,13 +38,7 @@ namespace {
 std::vector<const CStaff*> Staves(const CMusicView* view)
 {
     std::vector<const CStaff*> staves;
-    for (const auto& tune : view->ScreenTunes()) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                staves.push_back(staff.get());
-            }
-        }
-    }
+    ForEachStaff(view->ScreenTunes(), [&](const CStaff& staff) { staves.push_back(&staff); });
     return staves;
 }
 
@@ -53,11 +47,7 @@ std::pair<int, int> Highlights(const CStaff* staff)
 {
     int on = 0;
     int off = 0;
-    for (const auto& bar : staff->GetBars()) {
-        for (const auto& symbol : bar->GetSymbols()) {
-            (symbol->IsHighlighted() ? on : off) += 1;
-        }
-    }
+    staff->ForEachSymbol([&](const CMusicSymbol& symbol) { (symbol.IsHighlighted() ? on : off) += 1; });
     return {on, off};
 }
 

@@ -74,11 +74,7 @@ void Measure(const char* name, const std::string& score)
     const double perKey = typing.nsecsElapsed() / 1000.0 / keys;
 
     std::size_t staves = 0;
-    for (const auto& tune : music->ScreenTunes()) {
-        for (const auto& section : tune->GetSections()) {
-            staves += section->GetStaves().size();
-        }
-    }
+    ForEachStaff(music->ScreenTunes(), [&](const CStaff&) { ++staves; });
     std::printf(
         "%-22s %8zu bytes %5zu tunes %6zu staves | open %5lld ms | F5 to painted %7.1f ms (layout %7.1f ms, "
         "then performance, paint %6.1f ms) | key %6.2f ms\n",

@@ -13,11 +13,7 @@ using Tunes = std::vector<std::unique_ptr<CTune>>;
 std::vector<CStaff*> Staves(const Tunes& tunes)
 {
     std::vector<CStaff*> staves;
-    for (const auto& section : tunes.at(0)->GetSections()) {
-        for (const auto& staff : section->GetStaves()) {
-            staves.push_back(staff.get());
-        }
-    }
+    tunes.at(0)->ForEachStaff([&](CStaff& staff) { staves.push_back(&staff); });
     return staves;
 }
 

@@ -120,17 +120,7 @@ public:
     static std::vector<const CMusicSymbol*> Symbols(const std::vector<std::unique_ptr<CTune>>& tunes)
     {
         std::vector<const CMusicSymbol*> all;
-        for (const auto& tune : tunes) {
-            for (const auto& section : tune->GetSections()) {
-                for (const auto& staff : section->GetStaves()) {
-                    for (const auto& bar : staff->GetBars()) {
-                        for (const auto& s : bar->GetSymbols()) {
-                            all.push_back(s.get());
-                        }
-                    }
-                }
-            }
-        }
+        ForEachSymbol(tunes, [&](const CMusicSymbol& s) { all.push_back(&s); });
         return all;
     }
 

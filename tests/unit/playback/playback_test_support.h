@@ -86,17 +86,7 @@ public:
     std::vector<CMusicSymbol*> Symbols() const
     {
         std::vector<CMusicSymbol*> symbols;
-        for (const auto& tune : Tunes()) {
-            for (const auto& section : tune->GetSections()) {
-                for (const auto& staff : section->GetStaves()) {
-                    for (const auto& bar : staff->GetBars()) {
-                        for (const auto& symbol : bar->GetSymbols()) {
-                            symbols.push_back(symbol.get());
-                        }
-                    }
-                }
-            }
-        }
+        ForEachSymbol(Tunes(), [&](CMusicSymbol& symbol) { symbols.push_back(&symbol); });
         return symbols;
     }
 

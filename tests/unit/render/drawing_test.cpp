@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,31 +92,10 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part)
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
 
-void ForEachSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, const std::function<void(CMusicSymbol&)>& visit)
-{
-    for (const auto& tune : tunes) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                for (const auto& bar : staff->GetBars()) {
-                    for (const auto& symbol : bar->GetSymbols()) {
-                        visit(*symbol);
-                    }
-                }
-            }
-        }
-    }
-}
-
 std::vector<CStaff*> AllStaves(const std::vector<std::unique_ptr<CTune>>& tunes)
 {
     std::vector<CStaff*> staves;
-    for (const auto& tune : tunes) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                staves.push_back(staff.get());
-            }
-        }
-    }
+    ForEachStaff(tunes, [&](CStaff& staff) { staves.push_back(&staff); });
     return staves;
 }
 

@@ -160,16 +160,9 @@ bool ReadPgm(const std::string& path, int& width, int& height, std::string& pixe
 CMusicSymbol* FindSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, const std::string& name, int nth = 0)
 {
     for (const auto& tune : tunes) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                for (const auto& bar : staff->GetBars()) {
-                    for (const auto& symbol : bar->GetSymbols()) {
-                        if (symbol->GetName() == name && nth-- == 0) {
-                            return symbol.get();
-                        }
-                    }
-                }
-            }
+        if (CMusicSymbol* found =
+                tune->FindSymbol([&](const CMusicSymbol& symbol) { return symbol.GetName() == name && nth-- == 0; })) {
+            return found;
         }
     }
     return nullptr;
