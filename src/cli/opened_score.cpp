@@ -1,13 +1,14 @@
 #include "cli/opened_score.h"
 
-#include "cli/layout_surface.h"
 #include "cli/score_file.h"
 #include "language/symbol_dictionary.h"
 #include "platform/drawing_context.h"
 #include "platform/edit_buffer.h"
+#include "platform/fake_surface.h"
 #include "platform/mm_timer.h"
 #include "platform/profile.h"
 #include "playback/play_options.h"
+#include "render/fake_music_metrics.h"
 #include "render/music_view_core.h"
 
 COpenedScore::COpenedScore() = default;
@@ -37,7 +38,11 @@ bool COpenedScore::Open(const std::string& path)
     if (!Read(path)) {
         return false;
     }
-    LayOut(CreateLayoutSurface());
+    // The sound of a score does not depend on its glyphs' measurements: the commands that sound lay it
+    // out headless and never start the font machinery.
+    auto surface = std::make_unique<CFakeSurface>();
+    InstallDefaultMusicMetrics(*surface);
+    LayOut(std::move(surface));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/layout_context.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "language/symbol_dictionary.h"
@@ -42,7 +43,7 @@ CLayoutContext::CLayoutContext(const CFontSet& fontSet, CDrawingContext& surface
       dc(surface),
       dictionary(dict),
       staffSize(size),
-      spacingPercentage(percentage),
+      spacingPercentage(std::clamp(percentage, 0, MAX_SPACING_PERCENTAGE)),
       bouncingBallSize(ballSize),
       printing(surface.IsPrinting())
 {

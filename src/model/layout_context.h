@@ -11,6 +11,10 @@
 class CBar;
 class CSymbolDictionary;
 
+// The spacing percentage of a settings line is taken within 0 .. this, as the zoom is taken within
+// its range, so that sums of spaces along a staff stay far from the int range.
+inline constexpr int MAX_SPACING_PERCENTAGE = 1000;
+
 // Integer arithmetic that cannot overflow for any staff size or number read from the text.
 int ClampToInt(long long value);
 // The leading decimal integer of a text (white space, sign, digits), clamped to the int range; 0 without digits.

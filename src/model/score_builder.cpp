@@ -96,8 +96,11 @@ private:
     CLayoutContext& m_ctx;
     // Where the remaining text starts.
     std::size_t m_pos = 0;
-    // How much longer the script view's text has grown than ours by the rewrites made so far.
-    long long m_delta = 0;
+    // The rewrites of this build, joined with the text between them: one replacement of
+    // [m_rewriteStart, m_rewriteEnd) at the end keeps a score of many old items linear.
+    std::size_t m_rewriteStart = npos;
+    std::size_t m_rewriteEnd = 0;
+    std::string m_rewriteText;
     int m_itemCounter = 0;
 
     CForwardFinder m_amp;
@@ -120,6 +123,9 @@ std::vector<std::unique_ptr<CTune>> CScoreBuilder::Build()
         auto tune = BuildTune(m_params.leftX, y);
         y += tune->GetHeight();
         tunes.push_back(std::move(tune));
+    }
+    if (m_params.scriptView && m_rewriteStart != npos) {
+        ReplaceRange(*m_params.scriptView, m_rewriteStart, m_rewriteEnd, m_rewriteText);
     }
     return tunes;
 }
@@ -237,11 +243,13 @@ void CScoreBuilder::Rewrite(std::size_t start, std::size_t end, std::string_view
     line += "\",";
     line += ConversionDefault(index);
     line += "\r\n";
-    if (m_params.scriptView) {
-        const auto at = [this](std::size_t p) { return static_cast<std::size_t>(static_cast<long long>(p) + m_delta); };
-        ReplaceRange(*m_params.scriptView, at(start), at(end), line);
+    if (m_rewriteStart == npos) {
+        m_rewriteStart = start;
+    } else {
+        m_rewriteText += m_text.substr(m_rewriteEnd, start - m_rewriteEnd);
     }
-    m_delta += static_cast<long long>(line.size()) - static_cast<long long>(end - start);
+    m_rewriteText += line;
+    m_rewriteEnd = end;
 }
 
 CScoreBuilder::HeaderRead CScoreBuilder::ReadHeaderItem(CTune& tune, std::size_t& pos, std::size_t headerEnd, int index,

@@ -1,7 +1,6 @@
 #include "platform/audio_log.h"
 
-#include <alsa/asoundlib.h>
-#include <fluidsynth.h>
+#include "platform/sound_libraries.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +20,7 @@ constexpr std::size_t MAX_KEPT = 32;
 
 std::mutex g_logMutex;
 std::vector<CLogEntry> g_entries;
+const CAlsaApi* g_alsa = nullptr;
 
 void AlsaErrorHandler(const char* file, int line, const char* function, int err, const char* format, ...)
 {
@@ -32,7 +32,7 @@ void AlsaErrorHandler(const char* file, int line, const char* function, int err,
     std::string message = text;
     if (err != 0) {
         message += ": ";
-        message += snd_strerror(err);
+        message += g_alsa->snd_strerror(err);
     }
     NoteAudioError(AudioLogSource::Alsa, message);
     if (AudioDebugEnabled()) {
@@ -69,15 +69,18 @@ void AudioDebug(const std::string& line)
     }
 }
 
-void InstallAudioLogHandlers()
+// Called once by the library loader, as soon as each library is open.
+void RouteAlsaDiagnostics(const CAlsaApi& alsa)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        snd_lib_error_set_handler(&AlsaErrorHandler);
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-            fluid_set_log_function(level, &SynthLog, nullptr);
-        }
-    });
+    g_alsa = &alsa;
+    alsa.snd_lib_error_set_handler(&AlsaErrorHandler);
+}
+
+void RouteFluidDiagnostics(const CFluidApi& fluid)
+{
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+        fluid.fluid_set_log_function(level, &SynthLog, nullptr);
+    }
 }
 
 void ClearAudioErrors()

@@ -8,8 +8,8 @@
 
 enum class AudioLogSource { Alsa, Synth, MidiPort };
 
-// Routes the libraries' own diagnostics here instead of standard error; safe to call often.
-void InstallAudioLogHandlers();
+// The libraries' own diagnostics come here instead of standard error from the moment each library
+// is opened (see sound_libraries.h).
 
 bool AudioDebugEnabled();
 // One debugging line to standard error when debugging is on; no-op otherwise.

@@ -3,8 +3,11 @@
 #include "platform/audio_log.h"
 #include "platform/synth.h"
 
-#include <alsa/asoundlib.h>
-#include <RtMidi.h>
+#include "platform/midi_port_module.h"
+#include "platform/sound_libraries.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,33 +61,61 @@ std::size_t ShortMessageSize(unsigned status)
     }
 }
 
-bool IsFailure(RtMidiError::Type type) { return type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING; }
-
-// The library calls this instead of throwing once it is installed.
-struct CRtMidiErrors {
-    bool failed = false;
-    std::string text;
-};
-
-void OnRtMidiError(RtMidiError::Type type, const std::string& text, void* user)
+// The port module sits beside the program, or in the library folder of an installed one.
+const CMidiPortModule* PortModule(std::string& error)
 {
-    MidiDebugOutput("MIDI port: " + text + "\n");
-    CRtMidiErrors* errors = static_cast<CRtMidiErrors*>(user);
-    if (IsFailure(type) && !errors->failed) {
-        errors->failed = true;
-        errors->text = text;
+    static std::string failure;
+    static const CMidiPortModule* module = []() -> const CMidiPortModule* {
+        char exe[4096];
+        const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string folder = ".";
+        if (length > 0) {
+            folder.assign(exe, static_cast<std::size_t>(length));
+            folder.erase(std::min(folder.size(), folder.rfind('/')));
+        }
+        // The ALSA library's handler must be in place before the port library uses it.
+        std::string ignored;
+        AlsaLibrary(ignored);
+        for (const std::string& path :
+             {folder + "/" + MIDI_PORT_MODULE_FILE, folder + "/../lib/tolvane/" + MIDI_PORT_MODULE_FILE}) {
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr) {
+                const char* reason = dlerror();
+                if (failure.empty()) {
+                    failure = reason != nullptr ? reason : path;
+                }
+                continue;
+            }
+            const auto entry = reinterpret_cast<MidiPortModuleEntryFn>(dlsym(handle, MIDI_PORT_MODULE_ENTRY));
+            if (entry == nullptr) {
+                failure = path + " lacks " + MIDI_PORT_MODULE_ENTRY;
+                continue;
+            }
+            return entry(&MidiDebugOutput);
+        }
+        return nullptr;
+    }();
+    if (module == nullptr) {
+        error = failure;
     }
+    return module;
 }
 
 // Whether the ALSA sequencer can be reached at all. The MIDI port library prints to standard
 // error before it throws when it cannot, so it is asked only once this has said yes.
 bool SequencerAvailable()
 {
-    snd_seq_t* sequencer = nullptr;
-    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+    std::string error;
+    const CAlsaApi* alsa = AlsaLibrary(error);
+    if (alsa == nullptr) {
+        NoteAudioError(AudioLogSource::Alsa, error);
         return false;
     }
-    snd_seq_close(sequencer);
+    snd_seq_t* sequencer = nullptr;
+    if (alsa->snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+        return false;
+    }
+    alsa->snd_seq_close(sequencer);
     return true;
 }
 
@@ -96,40 +127,17 @@ std::string WithAlsaReason(const std::string& text)
 
 class CPortDevice : public CMidiOut::CDevice {
 public:
-    explicit CPortDevice(std::unique_ptr<RtMidiOut> out, std::unique_ptr<CRtMidiErrors> errors)
-        : m_out(std::move(out)), m_errors(std::move(errors))
-    {
-    }
-    ~CPortDevice() override
-    {
-        try {
-            m_out->closePort();
-        } catch (const std::exception&) {
-            // A port that cannot be closed is gone with its client below.
-        }
-    }
+    explicit CPortDevice(std::unique_ptr<CMidiPortConnection> connection) : m_connection(std::move(connection)) {}
 
     bool IsBuiltin() const override { return false; }
 
     std::uint32_t Send(const unsigned char* bytes, std::size_t size, std::uint32_t, std::string& detail) override
     {
-        m_errors->failed = false;
-        try {
-            m_out->sendMessage(bytes, size);
-        } catch (const std::exception& e) {
-            detail = e.what();
-            return MIDIOUT_ERR_PORT;
-        }
-        if (m_errors->failed) {
-            detail = m_errors->text;
-            return MIDIOUT_ERR_PORT;
-        }
-        return MIDIOUT_NOERROR;
+        return m_connection->Send(bytes, size, detail) ? MIDIOUT_NOERROR : MIDIOUT_ERR_PORT;
     }
 
 private:
-    std::unique_ptr<RtMidiOut> m_out;
-    std::unique_ptr<CRtMidiErrors> m_errors;
+    std::unique_ptr<CMidiPortConnection> m_connection;
 };
 
 class CBuiltinDevice : public CMidiOut::CDevice {
@@ -197,7 +205,7 @@ void MidiDebugOutput(const std::string& line)
     }
 }
 
-CMidiOut::CMidiOut() : m_soundFontPath(DEFAULT_SOUNDFONT_PATH) { InstallAudioLogHandlers(); }
+CMidiOut::CMidiOut() : m_soundFontPath(DEFAULT_SOUNDFONT_PATH) {}
 
 CMidiOut::~CMidiOut()
 {
@@ -235,26 +243,19 @@ void CMidiOut::RefreshPorts()
             MidiDebugOutput("MIDI ports: no sequencer: " + FirstAudioError(AudioLogSource::Alsa) + "\n");
             return;
         }
-        try {
-            m_probe = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, CLIENT_NAME);
-        } catch (const std::exception& e) {
-            MidiDebugOutput(std::string("MIDI ports: ") + e.what() + "\n");
+        std::string error;
+        const CMidiPortModule* module = PortModule(error);
+        if (module != nullptr) {
+            m_probe = module->CreateLister(CLIENT_NAME, error);
+        }
+        if (m_probe == nullptr) {
+            MidiDebugOutput("MIDI ports: " + error + "\n");
             return;
         }
     }
-    try {
-        CRtMidiErrors errors;
-        m_probe->setErrorCallback(&OnRtMidiError, &errors);
-        const unsigned count = m_probe->getPortCount();
-        for (unsigned i = 0; i < count; ++i) {
-            std::string name = m_probe->getPortName(i);
-            if (!name.empty()) {
-                m_portNames.push_back(std::move(name));
-            }
-        }
-        m_probe->setErrorCallback(nullptr, nullptr);
-    } catch (const std::exception& e) {
-        MidiDebugOutput(std::string("MIDI ports: ") + e.what() + "\n");
+    std::string error;
+    if (!m_probe->ListPorts(m_portNames, error)) {
+        MidiDebugOutput("MIDI ports: " + error + "\n");
         m_portNames.clear();
         m_probe.reset();
     }
@@ -333,34 +334,24 @@ std::uint32_t CMidiOut::Open(std::uint32_t deviceId, MidiOutHandle& handle)
     } else {
         const std::string& name = m_portNames[deviceId];
         ClearAudioErrors();
-        try {
-            auto errors = std::make_unique<CRtMidiErrors>();
-            auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, CLIENT_NAME);
-            out->setErrorCallback(&OnRtMidiError, errors.get());
-            const unsigned count = out->getPortCount();
-            unsigned index = count;
-            for (unsigned i = 0; i < count && index == count; ++i) {
-                if (out->getPortName(i) == name) {
-                    index = i;
-                }
-            }
-            if (index == count) {
+        std::string detail;
+        const CMidiPortModule* module = PortModule(detail);
+        std::unique_ptr<CMidiPortConnection> connection;
+        const MidiPortStatus status =
+            module == nullptr ? MidiPortStatus::Failed : module->Open(CLIENT_NAME, name, PORT_NAME, connection, detail);
+        switch (status) {
+            case MidiPortStatus::Ok:
+                break;
+            case MidiPortStatus::Gone:
                 SetDetail(MIDIOUT_ERR_PORTGONE, name);
                 return MIDIOUT_ERR_PORTGONE;
-            }
-            errors->failed = false;
-            out->openPort(index, PORT_NAME);
-            if (errors->failed || !out->isPortOpen()) {
-                SetDetail(MIDIOUT_ERR_PORT, WithAlsaReason(errors->failed ? errors->text : name));
+            case MidiPortStatus::NoMemory:
+                return MIDIOUT_ERR_NOMEM;
+            case MidiPortStatus::Failed:
+                SetDetail(MIDIOUT_ERR_PORT, WithAlsaReason(detail));
                 return MIDIOUT_ERR_PORT;
-            }
-            device = std::make_unique<CPortDevice>(std::move(out), std::move(errors));
-        } catch (const std::bad_alloc&) {
-            return MIDIOUT_ERR_NOMEM;
-        } catch (const std::exception& e) {
-            SetDetail(MIDIOUT_ERR_PORT, WithAlsaReason(e.what()));
-            return MIDIOUT_ERR_PORT;
         }
+        device = std::make_unique<CPortDevice>(std::move(connection));
     }
 
     std::lock_guard<std::mutex> lock(m_openMutex);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class RtMidiOut;
+class CMidiPortLister;
 
 // Result codes of the MIDI output services. 0 is success; the others name what went wrong, and
 // those that depend on the system carry the system's own words in their error text.
@@ -90,7 +90,7 @@ private:
 
     std::vector<std::string> m_portNames;
     bool m_listed = false;
-    std::unique_ptr<RtMidiOut> m_probe;
+    std::unique_ptr<CMidiPortLister> m_probe;
     std::string m_soundFontPath;
 
     mutable std::mutex m_openMutex;  // the open devices, against ShortMsg on another thread

@@ -3,7 +3,7 @@
 #include "platform/audio_log.h"
 #include "platform/wav_writer.h"
 
-#include <fluidsynth.h>
+#include "platform/sound_libraries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,19 +39,19 @@ std::string DescribeFailure(const std::string& fallback)
 
 }  // namespace
 
-CSynth::CSynth() { InstallAudioLogHandlers(); }
+CSynth::CSynth() = default;
 
 CSynth::~CSynth()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_driver != nullptr) {
-        delete_fluid_audio_driver(m_driver);
+        m_fluid->delete_fluid_audio_driver(m_driver);
     }
     if (m_synth != nullptr) {
-        delete_fluid_synth(m_synth);
+        m_fluid->delete_fluid_synth(m_synth);
     }
     if (m_settings != nullptr) {
-        delete_fluid_settings(m_settings);
+        m_fluid->delete_fluid_settings(m_settings);
     }
 }
 
@@ -73,18 +73,24 @@ bool CSynth::CreateLocked(std::string& error)
         return true;
     }
     ClearAudioErrors();
+    if (m_fluid == nullptr) {
+        m_fluid = FluidLibrary(error);
+        if (m_fluid == nullptr) {
+            return false;
+        }
+    }
     if (m_settings == nullptr) {
-        m_settings = new_fluid_settings();
+        m_settings = m_fluid->new_fluid_settings();
         if (m_settings == nullptr) {
             error = DescribeFailure("the synthesizer settings could not be created");
             return false;
         }
-        fluid_settings_setnum(m_settings, "synth.sample-rate", SYNTH_SAMPLE_RATE);
+        m_fluid->fluid_settings_setnum(m_settings, "synth.sample-rate", SYNTH_SAMPLE_RATE);
         // At the library's usual gain a chanter with both drones peaks near -16 dB; this brings it
         // to about -8 dB and still leaves room for a louder sound font.
-        fluid_settings_setnum(m_settings, "synth.gain", 0.5);
+        m_fluid->fluid_settings_setnum(m_settings, "synth.gain", 0.5);
     }
-    m_synth = new_fluid_synth(m_settings);
+    m_synth = m_fluid->new_fluid_synth(m_settings);
     if (m_synth == nullptr) {
         error = DescribeFailure("the synthesizer could not be created");
         return false;
@@ -102,13 +108,13 @@ bool CSynth::LoadSoundFont(const std::string& path, std::string& error)
         return true;
     }
     ClearAudioErrors();
-    const int id = fluid_synth_sfload(m_synth, path.c_str(), 1);
+    const int id = m_fluid->fluid_synth_sfload(m_synth, path.c_str(), 1);
     if (id == FLUID_FAILED) {
         error = DescribeFailure("cannot load " + path);
         return false;
     }
     if (m_fontId >= 0) {
-        fluid_synth_sfunload(m_synth, m_fontId, 1);
+        m_fluid->fluid_synth_sfunload(m_synth, m_fontId, 1);
     }
     m_fontId = id;
     m_fontPath = path;
@@ -134,29 +140,29 @@ bool CSynth::ShortMsg(std::uint32_t message)
     // delivered either way, as it would be on a cable.
     switch (status & 0xF0) {
         case 0x80:
-            fluid_synth_noteoff(m_synth, channel, first);
+            m_fluid->fluid_synth_noteoff(m_synth, channel, first);
             return true;
         case 0x90:
             if (second == 0) {
-                fluid_synth_noteoff(m_synth, channel, first);
+                m_fluid->fluid_synth_noteoff(m_synth, channel, first);
             } else {
-                fluid_synth_noteon(m_synth, channel, first, second);
+                m_fluid->fluid_synth_noteon(m_synth, channel, first, second);
             }
             return true;
         case 0xA0:
-            fluid_synth_key_pressure(m_synth, channel, first, second);
+            m_fluid->fluid_synth_key_pressure(m_synth, channel, first, second);
             return true;
         case 0xB0:
-            fluid_synth_cc(m_synth, channel, first, second);
+            m_fluid->fluid_synth_cc(m_synth, channel, first, second);
             return true;
         case 0xC0:
-            fluid_synth_program_change(m_synth, channel, first);
+            m_fluid->fluid_synth_program_change(m_synth, channel, first);
             return true;
         case 0xD0:
-            fluid_synth_channel_pressure(m_synth, channel, first);
+            m_fluid->fluid_synth_channel_pressure(m_synth, channel, first);
             return true;
         case 0xE0:
-            fluid_synth_pitch_bend(m_synth, channel, (second << 7) | first);
+            m_fluid->fluid_synth_pitch_bend(m_synth, channel, (second << 7) | first);
             return true;
         default:
             return false;
@@ -166,7 +172,7 @@ bool CSynth::ShortMsg(std::uint32_t message)
 void CSynth::AllSoundsOff()
 {
     if (m_synth != nullptr) {
-        fluid_synth_all_sounds_off(m_synth, -1);
+        m_fluid->fluid_synth_all_sounds_off(m_synth, -1);
     }
 }
 
@@ -186,10 +192,10 @@ bool CSynth::OpenAudioLocked(std::string& error)
         return false;
     }
     COptionList available;
-    fluid_settings_foreach_option(m_settings, "audio.driver", &available, &CollectOption);
+    m_fluid->fluid_settings_foreach_option(m_settings, "audio.driver", &available, &CollectOption);
     std::vector<std::string> order;
     char configured[64] = "";
-    if (fluid_settings_copystr(m_settings, "audio.driver", configured, sizeof configured) == FLUID_OK) {
+    if (m_fluid->fluid_settings_copystr(m_settings, "audio.driver", configured, sizeof configured) == FLUID_OK) {
         order.emplace_back(configured);
     }
     for (const char* name : DRIVER_PREFERENCE) {
@@ -205,8 +211,8 @@ bool CSynth::OpenAudioLocked(std::string& error)
         }
         tried.push_back(name);
         ClearAudioErrors();
-        fluid_settings_setstr(m_settings, "audio.driver", name.c_str());
-        m_driver = new_fluid_audio_driver2(m_settings, &CSynth::AudioCallback, this);
+        m_fluid->fluid_settings_setstr(m_settings, "audio.driver", name.c_str());
+        m_driver = m_fluid->new_fluid_audio_driver2(m_settings, &CSynth::AudioCallback, this);
         if (m_driver != nullptr) {
             AudioDebug("audio output: " + name);
             return true;
@@ -228,7 +234,7 @@ void CSynth::ReleaseAudio()
         return;
     }
     if (--m_audioUsers == 0 && m_driver != nullptr) {
-        delete_fluid_audio_driver(m_driver);
+        m_fluid->delete_fluid_audio_driver(m_driver);
         m_driver = nullptr;
     }
 }
@@ -277,8 +283,8 @@ int CSynth::AudioCallback(void* data, int frames, int fxCount, float* fx[], int 
     if (self->m_synth != nullptr) {
         // Without effect buffers the reverb and chorus go straight into the output.
         result = (fxCount == 0 || fx == nullptr)
-                     ? fluid_synth_process(self->m_synth, frames, outCount, out, outCount, out)
-                     : fluid_synth_process(self->m_synth, frames, fxCount, fx, outCount, out);
+                     ? self->m_fluid->fluid_synth_process(self->m_synth, frames, outCount, out, outCount, out)
+                     : self->m_fluid->fluid_synth_process(self->m_synth, frames, fxCount, fx, outCount, out);
     }
     if (outCount >= 2 && self->m_mixerMutex.try_lock()) {
         for (const CMixer& mixer : self->m_mixers) {
@@ -294,7 +300,7 @@ int CSynth::AudioCallback(void* data, int frames, int fxCount, float* fx[], int 
 void CSynth::Render(float* left, float* right, int frames)
 {
     if (m_synth != nullptr) {
-        fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
+        m_fluid->fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
     } else {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);

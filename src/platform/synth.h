@@ -9,6 +9,7 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
+struct CFluidApi;
 
 inline constexpr const char* DEFAULT_SOUNDFONT_PATH = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 inline constexpr int SYNTH_SAMPLE_RATE = 44100;
@@ -80,7 +81,8 @@ private:
     bool CreateLocked(std::string& error);
     bool OpenAudioLocked(std::string& error);
 
-    mutable std::mutex m_mutex;  // engine, font and output: user-interface calls
+    mutable std::mutex m_mutex;          // engine, font and output: user-interface calls
+    const CFluidApi* m_fluid = nullptr;  // opened with the engine
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     _fluid_audio_driver_t* m_driver = nullptr;

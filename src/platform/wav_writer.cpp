@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::uint32_t HEADER_BYTES = 44;
+// Names tried beside the target; each is opened exclusively, so two renders never share one.
+constexpr int WORK_NAME_TRIES = 100;
 constexpr std::uint32_t BYTES_PER_FRAME = WAV_CHANNELS * 2;
 // A RIFF file counts its size in 32 bits.
 constexpr std::uint64_t MAX_DATA_BYTES = std::numeric_limits<std::uint32_t>::max() - HEADER_BYTES;
@@ -44,9 +46,11 @@ std::int16_t FloatToPcm16(float sample)
 
 CWavWriter::~CWavWriter()
 {
+    // A render abandoned before Close leaves the target as it was.
     if (m_file != nullptr) {
-        std::string ignored;
-        Close(ignored);
+        std::fclose(m_file);
+        m_file = nullptr;
+        std::remove(m_workPath.c_str());
     }
 }
 
@@ -56,9 +60,17 @@ bool CWavWriter::Open(const std::string& path, std::string& error)
         error = "a WAV file is already open";
         return false;
     }
-    m_file = std::fopen(path.c_str(), "wb");
+    // The samples go to a fresh file beside the target, renamed over it by Close: a render that
+    // stops part way never leaves a target whose header claims no data.
+    int reason = EEXIST;
+    for (int i = 0; i < WORK_NAME_TRIES && m_file == nullptr && reason == EEXIST; ++i) {
+        m_workPath = path + ".~" + std::to_string(i);
+        errno = 0;
+        m_file = std::fopen(m_workPath.c_str(), "wbx");
+        reason = errno;
+    }
     if (m_file == nullptr) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(reason != 0 ? reason : EEXIST);
         return false;
     }
     m_path = path;
@@ -140,9 +152,13 @@ bool CWavWriter::Close(std::string& error)
         m_errno = errno;
     }
     m_file = nullptr;
+    if (!m_failed && std::rename(m_workPath.c_str(), m_path.c_str()) != 0) {
+        m_failed = true;
+        m_errno = errno;
+    }
     if (m_failed) {
         error = m_path + ": " + std::strerror(m_errno != 0 ? m_errno : EIO);
-        std::remove(m_path.c_str());
+        std::remove(m_workPath.c_str());
         return false;
     }
     return true;

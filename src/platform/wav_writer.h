@@ -21,7 +21,8 @@ public:
     bool Open(const std::string& path, std::string& error);
     // Interleaved left/right samples, frames pairs of them.
     bool Write(const std::int16_t* interleaved, std::size_t frames);
-    // Completes the header. False (with error) when any write failed; the file is then removed.
+    // Completes the header and puts the file in place of the target. False (with error) when any
+    // write failed; the target then keeps what it had. Destroying an open writer also keeps it.
     bool Close(std::string& error);
 
     std::uint64_t FramesWritten() const { return m_frames; }
@@ -31,6 +32,7 @@ private:
 
     std::FILE* m_file = nullptr;
     std::string m_path;
+    std::string m_workPath;
     std::uint64_t m_frames = 0;
     bool m_failed = false;
     int m_errno = 0;

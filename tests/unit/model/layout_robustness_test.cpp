@@ -5,6 +5,8 @@
 #include <random>
 
 #include "model/model_json.h"
+#include "model/version_header.h"
+#include "platform/edit_buffer.h"
 #include "model_test_support.h"
 
 namespace {
@@ -217,6 +219,53 @@ TEST_P(LayoutRobustness, LargestTextLaysOutQuicklyAndGivesValidJson)
 }
 
 INSTANTIATE_TEST_SUITE_P(HardTexts, LayoutRobustness, testing::Range<std::size_t>(0, HARD_CASE_COUNT));
+
+// An older score of nothing but bare texts: every one is rewritten with its default attributes,
+// and the rewrites reach the edit buffer at once, not one buffer-wide move per line.
+TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsQuickly)
+{
+    CModelFixture f;
+    CPlainEditBuffer buffer(Repeat("", "\"x\"\r\n", ""));
+    const std::size_t lines = buffer.Text().size() / 5;
+    const auto start = std::chrono::steady_clock::now();
+    ConvertOlderScore(buffer);
+    InsertVersionHeader(buffer);
+    CLayoutParams params = f.Params();
+    params.scriptView = &buffer;
+    params.rewrite = true;
+    const auto tunes = BuildScore(buffer.GetText(), params);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // About 0.05 s in a release build; one move of the whole text per line took over 4 s.
+    EXPECT_LT(seconds, 2.0);
+    const std::string& text = buffer.Text();
+    EXPECT_EQ(text.rfind(VersionHeaderLine(), 0), 0U);
+    std::size_t rewritten = 0;
+    for (std::size_t at = text.find("\"x\",("); at != std::string::npos; at = text.find("\"x\",(", at + 1)) {
+        ++rewritten;
+    }
+    EXPECT_EQ(rewritten, lines);
+    EXPECT_FALSE(tunes.empty());
+}
+
+// A settings line may give any spacing percentage; the layout takes it within bounds, as the zoom,
+// so the symbols still run left to right (an unbounded one overflowed the bar's x).
+TEST(LayoutRobustness, AnyPercentageSpacesTheSymbolsInOrder)
+{
+    for (const int percentage : {999999999, -999999999, 2147483647}) {
+        CModelFixture f;
+        CLayoutParams params = f.Params();
+        params.spacingPercentage = percentage;
+        const auto tunes = BuildScore("& LA_4 gg Bl_8 LAr_8 ! ^ts C_4 ^te !t", params);
+        const auto symbols = CModelFixture::Symbols(tunes);
+        ASSERT_GE(symbols.size(), 6U);
+        int previous = -1;
+        for (const CMusicSymbol* symbol : symbols) {
+            EXPECT_GE(symbol->GetX(), previous) << percentage << " " << symbol->GetName();
+            previous = symbol->GetX();
+        }
+        EXPECT_LT(previous, 1000000) << percentage;
+    }
+}
 
 TEST(ModelJson, EscapesEveryByte)
 {
