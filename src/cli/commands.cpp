@@ -19,6 +19,8 @@ const std::vector<CCliCommand>& CliCommands()
         {"devices", "", "the output devices as the player bar lists them", RunDevices},
         {"play", "SCORE [--device N]", "plays in real time, printing each element as it sounds", RunPlay},
         {"wav", "SCORE OUT.wav [--speaker]", "one play rendered into a WAV file", RunWav},
+        {"check", "SCORE [--warnings-as-errors]", "each problem of the score as FILE:LINE:COLUMN: error: MESSAGE",
+         RunCheck},
     };
     return commands;
 }

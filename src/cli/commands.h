@@ -19,6 +19,7 @@ struct CCliCommand {
 
 int RunNormalize(const std::vector<std::string>& args);
 int RunModel(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 
 // The commands in the order the usage lists them.
 const std::vector<CCliCommand>& CliCommands();

@@ -6,6 +6,7 @@
 #include "language/categories.h"
 #include "language/symbol_dictionary.h"
 #include "model/bar.h"
+#include "model/bar_source_map.h"
 #include "model/layout_context.h"
 #include "model/music_symbol.h"
 #include "model/staff.h"
@@ -888,7 +889,9 @@ void CBarBuildState::Run(std::string_view barText)
     CMusicSymbol* barNote = nullptr;
     std::string_view pending;
     bool havePending = false;
+    CBarSourceMap source(barText, ctx.barTextOffset);
     for (const std::string_view token : BarTokens(barText)) {
+        const CTextSpan span = source.SpanOf(token);
         if (token.front() == '"') {
             pending = token;
             havePending = true;
@@ -932,7 +935,9 @@ void CBarBuildState::Run(std::string_view barText)
                 Discard(*symbol);
                 currentX = xBefore;
                 ResetChain();
-                Append(BuildSymbol("!", beatNote), xBefore);
+                auto barLine = BuildSymbol("!", beatNote);
+                barLine->m_textOffset = span.offset;
+                Append(std::move(barLine), xBefore);
                 xBefore = currentX;
                 symbol = BuildSymbol(token, beatNote);
                 break;
@@ -947,6 +952,8 @@ void CBarBuildState::Run(std::string_view barText)
             AttachInLineText(*symbol, pending);
             havePending = false;
         }
+        symbol->m_textOffset = span.offset;
+        symbol->m_textLength = span.length;
         Append(std::move(symbol), xBefore);
     }
 }

@@ -37,6 +37,9 @@ public:
 
     // The bar built just before on the same staff; cleared when a staff is complete.
     CBar* barBuiltBefore = nullptr;
+    // The whole score text the staves are cut from, and where the bar being built begins in it.
+    const char* scoreText = nullptr;
+    std::size_t barTextOffset = 0;
 
     // value x size / 130.
     int Units(int value) const;

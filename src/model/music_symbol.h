@@ -19,6 +19,10 @@ struct CBarBuildState;
 // joining corners and the closing point.
 constexpr int MARK_POINT_COUNT = 261;
 
+// The text offset of a symbol that no token of the score text wrote (the bar line in front of a clef
+// has its clef's offset and no length; this marks a symbol built outside a score).
+constexpr std::size_t NO_TEXT_OFFSET = static_cast<std::size_t>(-1);
+
 // One token of a bar resolved through the symbol dictionary and placed on the page.
 class CMusicSymbol {
 public:
@@ -77,6 +81,9 @@ public:
     bool IsRunMember() const { return m_runMember; }
     const std::string& GetPlayKind() const { return m_playKind; }
     const std::string& GetPlayData() const { return m_playData; }
+    // Where the token that made the symbol stands in the score text, in bytes.
+    std::size_t GetTextOffset() const { return m_textOffset; }
+    std::size_t GetTextLength() const { return m_textLength; }
     // A movement that sounds the following note as another pitch rewrites that note's play data; the
     // change lasts until the next layout rebuilds the symbols.
     void SetPlayData(std::string data) { m_playData = std::move(data); }
@@ -139,6 +146,8 @@ private:
     std::string m_playData;
 
     CBar* m_bar = nullptr;
+    std::size_t m_textOffset = NO_TEXT_OFFSET;
+    std::size_t m_textLength = 0;
     // The mark (22, 24, 25, 28) that this symbol positions; it follows this symbol's anchor.
     CMusicSymbol* m_dependent = nullptr;
 };

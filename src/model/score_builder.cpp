@@ -490,6 +490,7 @@ std::vector<std::unique_ptr<CTune>> BuildScore(const std::string& scoreText, con
     const CSymbolDictionary& dictionary = params.dictionary ? *params.dictionary : CSymbolDictionary::Instance();
     CLayoutContext ctx(*params.fonts, *params.dc, dictionary, params.staffSize, params.spacingPercentage,
                        params.bouncingBallSize);
+    ctx.scoreText = scoreText.data();
     CScoreBuilder builder(scoreText, params, ctx);
     return builder.Build();
 }

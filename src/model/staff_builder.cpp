@@ -35,7 +35,10 @@ std::unique_ptr<CStaff> CStaffBuilder::Build(CLayoutContext& ctx, std::string_vi
     ctx.barBuiltBefore = nullptr;
     int currentX = x;
     std::string barText;
+    const char* barStart = staffText.data();
     while (NextBar(staffText, barText)) {
+        ctx.barTextOffset = ctx.scoreText ? static_cast<std::size_t>(barStart - ctx.scoreText) : 0;
+        barStart = staffText.data();
         auto bar = BuildBar(ctx, barText, currentX, y + s.m_roomAbove, flags, &s, tune);
         if (bar->m_codaSection) {
             s.m_codaSection = true;

@@ -188,6 +188,16 @@ auto CTuneSettings::Specs(Self& self, TuneSetting setting)
     return specs;
 }
 
+std::vector<CSettingValueShape> CTuneSettings::ValueShapes(TuneSetting setting)
+{
+    const CTuneSettings record;
+    std::vector<CSettingValueShape> shapes;
+    for (const auto& spec : Specs(record, setting)) {
+        shapes.push_back({spec.isCharacter, spec.terminator != Terminator::Comma});
+    }
+    return shapes;
+}
+
 std::string CTuneSettings::FormatLine(TuneSetting setting) const
 {
     std::string line = "\r\n";

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CEditBuffer;
 
@@ -66,6 +67,13 @@ inline constexpr std::array<int, PITCH_MAPPING_COUNT> DEFAULT_FREQUENCY_MAPPINGS
 inline constexpr std::array<int, GRACENOTE_DURATION_COUNT> DEFAULT_GRACENOTE_DURATIONS = {
     20, 40, 30, 50, 100, 200, 800, 1200, 250, 250, 250, 500, 200};
 
+// How one value of a settings line is written: a number or one character, and whether the line may
+// end after it (the shorter lines of older scores).
+struct CSettingValueShape {
+    bool character = false;
+    bool mayEndLine = false;
+};
+
 // The score-wide settings record, read from and written into the score text through the script
 // view's edit buffer, so that every change it makes is an ordinary, saved edit.
 class CTuneSettings {
@@ -103,6 +111,8 @@ public:
     void ClearTempoDefaulted() { m_tempoDefaulted = false; }
 
     static std::string_view Keyword(TuneSetting setting);
+    // The values of a line in their order (TuneTempo: its one number).
+    static std::vector<CSettingValueShape> ValueShapes(TuneSetting setting);
 
 private:
     // Where each value of a line lives, how it is read and what it falls back to.
