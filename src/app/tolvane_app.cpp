@@ -20,6 +20,7 @@
 #include "app/script_view_settings.h"
 #include "app/tlv95_doc.h"
 #include "language/symbol_dictionary.h"
+#include "platform/data_folder.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qt/font_files.h"
@@ -93,7 +94,10 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
         m_messageSink.reset();
     }
 
-    const QString folder = settingsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : settingsFolder;
+    const QString folder =
+        settingsFolder.isEmpty()
+            ? QString::fromStdString(ProgramDataFolderFor(QCoreApplication::applicationDirPath().toStdString()))
+            : settingsFolder;
     SetAppProfile(CProfile::ForExecutableDir(QDir(folder).absolutePath().toStdString()));
     LoadFontFiles(folder);
     LoadRecentFiles();

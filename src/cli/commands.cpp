@@ -9,8 +9,7 @@
 const std::vector<CCliCommand>& CliCommands()
 {
     static const std::vector<CCliCommand> commands = {
-        {"normalize", "[--new] SCORE", "the score text as opening, first layout and first build leave it",
-         RunNormalize},
+        {"normalize", "SCORE | --new", "prints the text as opening leaves it; --new: a new score's text", RunNormalize},
         {"model", "SCORE [--zoom N]", "the laid-out screen model as JSON (zoom 1 .. 1000, default 100)", RunModel},
         {"image", "SCORE OUT [--zoom N]", "the engraving as .pcx/.bmp (one-bit), .png, .svg or .pdf", RunImage},
         {"specimen", "OUT.pdf|OUT.png", "every dictionary symbol engraved once, by font", RunSpecimen},

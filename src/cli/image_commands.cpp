@@ -1,12 +1,15 @@
 #include "cli/image_commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/cli_message_sink.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/layout_surface.h"
 #include "cli/opened_score.h"
 #include "cli/repeat_filter_sink.h"
 #include "language/symbol_dictionary.h"
@@ -22,6 +25,24 @@
 #endif
 
 namespace {
+
+constexpr const char* PICTURE_FORMATS = "the formats are .png, .svg, .pdf, .bmp and .pcx";
+
+// The picture writers take any name (every unknown one as PCX); the command line only takes a name
+// that says what it will be.
+bool WritesPictureFormat(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == "png" || extension == "svg" || extension == "pdf" || extension == "bmp" || extension == "pcx";
+}
 
 #ifdef TLV_HAVE_QT
 int ReportResult(EPictureResult result, const std::string& path)
@@ -65,9 +86,12 @@ int RunImage(const std::vector<std::string>& args)
     if (paths.size() != 2) {
         return UsageError("image", "a score file and a picture file are needed");
     }
+    if (!WritesPictureFormat(paths[1])) {
+        return UsageError("image", "cannot write a picture named \"" + paths[1] + "\": " + PICTURE_FORMATS);
+    }
 #ifdef TLV_HAVE_QT
     COpenedScore score;
-    if (!score.Read(paths[0])) {
+    if (!score.Read(paths[0], ENeeds::Staff)) {
         return EXIT_FAILED;
     }
     std::unique_ptr<CDrawingContext> surface = CreateQtLayoutSurface(false);
@@ -75,9 +99,14 @@ int RunImage(const std::vector<std::string>& args)
         std::fprintf(stderr, "tolvane-cli: no drawing surface could be made\n");
         return EXIT_FAILED;
     }
+    if (!RequireMusicFonts()) {
+        return EXIT_FAILED;
+    }
     CRepeatFilterSink sink;
     CScopedMessageSink scope(&sink);
-    score.LayOut(std::move(surface));
+    if (!score.LayOut(std::move(surface))) {
+        return EXIT_FAILED;
+    }
     CMusicViewCore& view = score.View();
     view.WriteDefaultedTempo();
     if (std::to_string(zoom) != view.ZoomBoxText()) {
@@ -106,9 +135,13 @@ int RunSpecimen(const std::vector<std::string>& args)
     if (format != EImageFormat::Pdf && format != EImageFormat::Png) {
         return UsageError("specimen", "the sheet is written as .pdf or .png");
     }
-    const std::unique_ptr<CDrawingContext> surface = CreateQtLayoutSurface(false);
+    if (!DictionaryProblem().empty()) {
+        CliError(DictionaryProblem());
+        return EXIT_FAILED;
+    }
+    const std::unique_ptr<CDrawingContext> surface = CreateQtLayoutSurface(true);
     if (!surface) {
-        std::fprintf(stderr, "tolvane-cli: no drawing surface could be made\n");
+        CliError("the music fonts TLV1 to TLV8 could not be loaded from the program's data folder");
         return EXIT_FAILED;
     }
     return ReportResult(WriteSpecimenSheet(*surface, CSymbolDictionary::Instance(), args[0]), args[0]);

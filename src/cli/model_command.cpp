@@ -28,14 +28,19 @@ int RunModel(const std::vector<std::string>& args)
         return EXIT_FAILED;
     }
     std::unique_ptr<CDrawingContext> surface = CreateLayoutSurface();
+    if (!surface) {
+        return EXIT_FAILED;
+    }
     CRepeatFilterSink sink;
     CScopedMessageSink scope(&sink);
-    score.LayOut(std::move(surface));
+    if (!score.LayOut(std::move(surface))) {
+        return EXIT_FAILED;
+    }
     CMusicViewCore& view = score.View();
     view.WriteDefaultedTempo();
     // The zoom box value replaces the one the score was opened with.
     view.SetZoomBoxText(std::to_string(zoom));
     sink.StartFiltering();
     view.Refresh();
-    return WriteOutput(ModelToJson(view.ScreenTunes()));
+    return WriteOutput(ModelToJson(view.ScreenTunes()) + "\n");
 }

@@ -1,9 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_message_sink.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/layout_surface.h"
+#include "cli/opened_score.h"
 #include "cli/score_file.h"
 #include "platform/drawing_context.h"
 #include "render/music_view_core.h"
@@ -27,6 +29,18 @@ int RunNormalize(const std::vector<std::string>& args)
         }
         title = DocumentTitleOf(paths.front());
     }
+    if (!DictionaryProblem().empty()) {
+        CliError(DictionaryProblem());
+        return EXIT_FAILED;
+    }
     const std::unique_ptr<CDrawingContext> surface = CreateLayoutSurface();
-    return WriteOutput(NormalizeScoreText(text, newScore, *surface, title));
+    if (!surface) {
+        return EXIT_FAILED;
+    }
+    std::string normalized = NormalizeScoreText(text, newScore, *surface, title);
+    // A new score ends in its open staff line; the terminal still gets a whole last line.
+    if (newScore && !normalized.empty() && normalized.back() != '\n') {
+        normalized += "\r\n";
+    }
+    return WriteOutput(normalized);
 }

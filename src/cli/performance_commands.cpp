@@ -84,10 +84,7 @@ int RunMidi(const std::vector<std::string>& args)
         return UsageError("midi", "a score file and the MIDI file to write are needed");
     }
     COpenedScore score;
-    if (!score.Open(paths[0]) || !score.BuildPerformance()) {
-        return EXIT_FAILED;
-    }
-    if (RefuseEmptyMidiExport(score.Performance())) {
+    if (!score.Open(paths[0], ENeeds::Sound) || !score.BuildPerformance()) {
         return EXIT_FAILED;
     }
     const CMidiFileSettings settings =

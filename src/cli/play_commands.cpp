@@ -115,7 +115,7 @@ int RunPlay(const std::vector<std::string>& args)
         return UsageError("play", "there is no device " + std::to_string(deviceNumber) + " (see devices)");
     }
     COpenedScore score;
-    if (!score.Open(paths.front())) {
+    if (!score.Open(paths.front(), ENeeds::Sound)) {
         return EXIT_FAILED;
     }
 
@@ -170,15 +170,11 @@ int RunWav(const std::vector<std::string>& args)
         return UsageError("wav", "a score file and the WAV file to write are needed");
     }
     COpenedScore score;
-    if (!score.Open(paths[0])) {
+    if (!score.Open(paths[0], ENeeds::Sound)) {
         return EXIT_FAILED;
     }
     score.Values().outputIsSpeaker = speaker;
     if (!score.BuildPerformance()) {
-        return EXIT_FAILED;
-    }
-    if (score.Performance().IsEmpty()) {
-        std::fprintf(stderr, "tolvane-cli: %s\n", NOTHING_TO_PLAY);
         return EXIT_FAILED;
     }
     std::string error;

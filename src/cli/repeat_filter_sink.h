@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "cli/cli_message_sink.h"
 #include "platform/messages.h"
 
-// Passes messages on to standard error, except that a second layout (at the asked zoom) does not repeat
-// what the layout at open has already said.
+// Passes messages on to standard error as the command line shows them, except that a second layout (at the asked zoom)
+// does not repeat what the layout at open has already said.
 class CRepeatFilterSink : public CMessageSink {
 public:
     void Show(const CMessage& message) override;
@@ -13,7 +14,7 @@ public:
     void StartFiltering() { m_filtering = true; }
 
 private:
-    CStderrMessageSink m_stderr;
+    CCliMessageSink m_stderr;
     std::vector<CMessage> m_shown;
     bool m_filtering = false;
 };

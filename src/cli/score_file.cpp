@@ -1,32 +1,98 @@
 #include "cli/score_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/messages.h"
+#include <cerrno>
+#include <cstring>
+
+#include "cli/cli_message_sink.h"
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// What a file that is not a regular file is, in words.
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return "it is a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket";
+    }
+    return "it is not a regular file";
+}
+
+std::string CannotOpen(const std::string& path, const std::string& reason)
+{
+    return "cannot open " + Quoted(path) + ": " + reason;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& problem)
+{
+    // Looked at before opening: opening a FIFO or a terminal can wait or act.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        problem = CannotOpen(path, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = CannotOpen(path, KindOf(info.st_mode));
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = CannotOpen(path, std::strerror(errno));
+        return false;
+    }
+    // The name may have been replaced between the two looks.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = CannotOpen(path, KindOf(info.st_mode));
+        close(fd);
+        return false;
+    }
+    // One byte past the limit, so that a larger file is seen without reading all of it.
+    bytes.assign(limit + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            problem = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    bytes.resize(filled);
+    if (filled > limit) {
+        problem = CannotOpen(path, "it is larger than " + std::to_string(limit) + " bytes");
+        return false;
+    }
+    return true;
+}
 
 bool ReadScoreFile(const std::string& path, std::string& text)
 {
-    std::error_code error;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, error)) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open()) {
-        ShowMessage("Failed to open document.");
-        return false;
-    }
-    // Read one byte past the limit so that a larger file is seen without reading all of it.
-    text.assign(MAX_SCORE_TEXT_SIZE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        ShowMessage("Failed to open document.");
-        return false;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MAX_SCORE_TEXT_SIZE) {
-        ShowMessage("The file is too large to open.");
+    std::string problem;
+    if (!ReadWholeFile(path, MAX_SCORE_TEXT_SIZE, text, problem)) {
+        CliError(problem);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "model/bar.h"
 #include "model/bar_builder.h"
 #include "model/music_symbol.h"
+#include "model/time_line_flags.h"
 #include "model/section.h"
 #include "model/staff.h"
 #include "model/tune.h"
@@ -274,7 +275,7 @@ std::optional<CChecker::CMeasuredBar> CChecker::Measure(const CBar& bar, std::op
         }
         if (IsNote(c) && s.GetValue() > 0) {
             // A 'bis line repeats what it spans; only the endings are alternatives.
-            const auto ending = static_cast<std::uint16_t>(s.GetTimeLineFlags() & ~TIMELINE_BIS);
+            const auto ending = static_cast<std::uint16_t>(s.GetTimeLineFlags() & ~TL_BIS);
             notes.push_back(CNote{ending, CLength::Of(1, s.GetValue())});
             if (first && FromText(s)) {
                 measured.offset = s.GetTextOffset();

@@ -57,7 +57,7 @@ void CheckVersionHeader(CEditBuffer& buffer, bool newScore, const std::string& t
     if (versionFlag || newScore) {
         return;
     }
-    ShowMessage(title + " will be converted to the new file format.", APP_CAPTION);
+    ShowMessage(title + CONVERSION_NOTICE, APP_CAPTION);
     ConvertOlderScore(buffer);
 }
 

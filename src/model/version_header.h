@@ -11,6 +11,8 @@ inline constexpr double FILE_FORMAT_VERSION = 1.0;
 // The staff opening of a new score; every staff of an older score is given it too, since the current
 // format writes the key signature out.
 inline constexpr const char* CONVERTED_STAFF_START = "& sharpf sharpc";
+// What follows the title in the notice that an older score is converted.
+inline constexpr const char* CONVERSION_NOTICE = " will be converted to the new file format.";
 
 // "Tolvane:1.0" with its CR LF.
 std::string VersionHeaderLine();

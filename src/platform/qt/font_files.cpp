@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/data_folder.h"
+
 namespace {
 struct CFaceSubstitute {
     const char* face;
@@ -50,7 +52,7 @@ std::vector<std::string> LoadFontFiles() { return LoadFontFiles(QString()); }
 
 std::vector<std::string> LoadFontFiles(const QString& folder)
 {
-    const QDir dir(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+    const QDir dir(folder.isEmpty() ? QString::fromStdString(ProgramDataFolder()) : folder);
     const QStringList names = dir.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable, QDir::Name);
     std::vector<std::string> faces;
     std::set<QString> seen;

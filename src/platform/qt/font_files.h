@@ -6,7 +6,7 @@
 class QString;
 
 // Registers every TrueType file of a folder with the process, so the music fonts shipped beside the
-// program work without being installed. An empty folder means the executable's own folder. Returns
+// program work without being installed. An empty folder means the program's data folder. Returns
 // the face names that were loaded, each once; files that are not fonts are skipped. A file already
 // registered by an earlier call is not registered again, but its faces are still reported.
 std::vector<std::string> LoadFontFiles(const QString& folder);

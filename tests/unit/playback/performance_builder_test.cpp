@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "playback/performance_build.h"
+#include "support/case_name.h"
 #include "unit/playback/playback_test_support.h"
 
 namespace {
@@ -22,6 +24,9 @@ struct CTimingCase {
     std::string expected;  // name/pitch/duration of every event
     bool speaker = false;
 };
+
+// Shown as its description where the test is listed or fails.
+void PrintTo(const CTimingCase& c, std::ostream* out) { *out << c.what; }
 
 class PerformanceTiming : public ::testing::TestWithParam<CTimingCase> {};
 
@@ -145,13 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
         CTimingCase{"the sections of a dal segno repeat are timed at the variation tempo",
                     {},
                     {"& 2_4 VariationTempo,(80,60) LA_4 !I", "& I! segno B_4 !I dalsegno"},
-                    "LA_4/57/750 B_4/59/750 B_4/59/1000"}));
+                    "LA_4/57/750 B_4/59/750 B_4/59/1000"}),
+    CaseNameFromWhat());
 
 struct COrderCase {
     const char* what;
     std::vector<std::string> staves;
     std::string expected;
 };
+
+void PrintTo(const COrderCase& c, std::ostream* out) { *out << c.what; }
 
 class PerformanceOrder : public ::testing::TestWithParam<COrderCase> {};
 
@@ -218,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "LA_4 B_4 C_4 C_4 D_4 E_4"},
         COrderCase{"an '22 ending naming a part without a repeat changes nothing",
                    {"& LA_4 !I", "& I! C_4 !I", "& I! E_4 ! '22 F_4 _' !I"},
-                   "LA_4 C_4 E_4 F_4"}));
+                   "LA_4 C_4 E_4 F_4"}),
+    CaseNameFromWhat());
 
 // Odd orders of repeats, endings and signs: every one ends, and nothing is heard more than the
 // passes allow.

@@ -80,7 +80,8 @@ TEST_F(PerformanceCli, RefusalsAndUsage)
     const std::string path = m_dir + "/empty.mid";
     const CRun empty = Run("midi '" + TestDataPath("playback/empty_tune.tvs") + "' '" + path + "'");
     EXPECT_EQ(empty.status, 1);
-    EXPECT_NE(empty.err.find("The tune is empty."), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("no music in \"" + TestDataPath("playback/empty_tune.tvs") + "\""), std::string::npos)
+        << empty.err;
     EXPECT_FALSE(std::filesystem::exists(path));
 
     const CRun unwritable =

@@ -116,9 +116,9 @@ TEST_F(PlayCli, WavRendersThePlayOnTheSynthesizerOrTheSpeaker)
     const CBad bad[] = {
         {"wav " + score, 2, "a score file and the WAV file to write are needed"},
         {"wav " + score + " x.wav --loud", 2, "unknown option --loud"},
-        {"wav " + Score("empty.tvs", "", "& 2_4 !I") + " '" + m_dir + "/empty.wav'", 1,
-         "the score has nothing to play"},
-        {"wav '" + m_dir + "/missing.tvs' '" + m_dir + "/x.wav'", 1, "Failed to open document."},
+        {"wav " + Score("empty.tvs", "", "& 2_4 !I") + " '" + m_dir + "/empty.wav'", 1, "no music in"},
+        {"wav '" + m_dir + "/missing.tvs' '" + m_dir + "/x.wav'", 1,
+         "cannot open \"" + m_dir + "/missing.tvs\": No such file or directory"},
         {"wav " + score + " '" + m_dir + "/no/such/folder/x.wav'", 1, "x.wav"},
     };
     for (const CBad& c : bad) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -38,11 +39,16 @@ protected:
 
     CliResult Run(const std::string& arguments) const
     {
+        return RunProgram(BinaryPath("bin/tolvane-cli"), true, arguments);
+    }
+
+    // Runs a program, with the test's dictionary when withIni, and stdin closed so nothing waits for it.
+    CliResult RunProgram(const std::string& program, bool withIni, const std::string& arguments) const
+    {
         const std::string out = m_dir + "/stdout";
         const std::string err = m_dir + "/stderr";
-        const std::string program = BinaryPath("bin/tolvane-cli");
-        const std::string command =
-            "'" + program + "' --ini '" + m_ini + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        const std::string command = "'" + program + "' " + (withIni ? "--ini '" + m_ini + "' " : std::string()) +
+                                    arguments + " </dev/null >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         CliResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,13 +65,14 @@ TEST_F(TolvaneCliTest, NormalizePrintsTheTextByteForByte)
 {
     const CliResult created = Run("normalize --new");
     EXPECT_EQ(created.exitCode, 0) << created.err;
-    EXPECT_EQ(created.out, ReadFileBytes(GoldenPath("normalize/new.tvs")));
+    // The new score's text, with its last line ended for the terminal.
+    EXPECT_EQ(created.out, ReadFileBytes(GoldenPath("normalize/new.tvs")) + "\r\n");
     EXPECT_EQ(created.err.find("converted"), std::string::npos) << created.err;
 
     const CliResult opened = Run("normalize '" + TestDataPath("normalize/old_reel.tvs") + "'");
     EXPECT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(opened.out, ReadFileBytes(GoldenPath("normalize/old_reel.tvs")));
-    EXPECT_NE(opened.err.find("TLV32: old_reel.tvs will be converted to the new file format.\n"), std::string::npos)
+    EXPECT_EQ(opened.err.rfind("tolvane-cli: old_reel.tvs will be converted to the new file format.\n", 0), 0u)
         << opened.err;
 }
 
@@ -79,7 +86,7 @@ TEST_F(TolvaneCliTest, LargestScoreLoadsAndOneByteMoreIsRefused)
     const CliResult refused = Run("normalize '" + Write("too_large.tvs", largest + " ") + "'");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_NE(refused.err.find("The file is too large to open."), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("too_large.tvs\": it is larger than 1048575 bytes"), std::string::npos) << refused.err;
 }
 
 TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
@@ -88,8 +95,9 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
     const CliResult model = Run("model '" + score + "' --zoom 150");
     EXPECT_EQ(model.exitCode, 0) << model.err;
     EXPECT_EQ(model.out.rfind("{\"tunes\":[", 0), 0u) << model.out.substr(0, 80);
+    EXPECT_EQ(model.out.back(), '\n');
     // Told once, though the score is laid out at open and again at the asked zoom.
-    const std::string unknown = "Symbol Error: Symbol XQZ could not be found in map!";
+    const std::string unknown = "tolvane-cli: Symbol Error: Symbol XQZ could not be found in map!\n";
     const std::size_t first = model.err.find(unknown);
     EXPECT_NE(first, std::string::npos) << model.err;
     EXPECT_EQ(model.err.find(unknown, first + 1), std::string::npos) << model.err;
@@ -106,13 +114,143 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
         {"model x.tvs --zoom 0", 2, "--zoom"},
         {"model x.tvs --zoom 1e2", 2, "--zoom"},
         {"normalize --new x.tvs", 2, "a new score takes no file"},
-        {"normalize /nonexistent/score.tvs", 1, "Failed to open document."},
-        {"normalize /", 1, "Failed to open document."},
+        {"normalize /nonexistent/score.tvs", 1,
+         "tolvane-cli: cannot open \"/nonexistent/score.tvs\": No such file or directory\n"},
+        {"normalize /", 1, "tolvane-cli: cannot open \"/\": it is a directory\n"},
+        {"model /dev/null", 1, "tolvane-cli: cannot open \"/dev/null\": it is a device\n"},
+        {"image x.tvs out.jpg", 2, "the formats are .png, .svg, .pdf, .bmp and .pcx"},
+        {"image x.tvs out", 2, "cannot write a picture named \"out\""},
+        {"image x.tvs -", 2, "cannot write a picture named \"-\""},
+        {"image x.tvs dir.png/out", 2, "cannot write a picture named \"dir.png/out\""},
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
+    }
+}
+
+TEST_F(TolvaneCliTest, FifoIsNamedAndNotWaitedOn)
+{
+    const std::string fifo = m_dir + "/pipe.tvs";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opening a FIFO for reading would wait for a writer; none ever comes here.
+    const CliResult result = Run("model '" + fifo + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "tolvane-cli: cannot open \"" + fifo + "\": it is a FIFO\n");
+}
+
+TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
+{
+    const std::string program = BinaryPath("bin/tolvane-cli");
+    const CliResult help = RunProgram(program, false, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(RunProgram(program, false, "-h").out, help.out);
+    // The arguments of every command start in one column.
+    std::size_t column = std::string::npos;
+    for (const char* line : {"\n  normalize ", "\n  devices ", "\n  wav "}) {
+        const std::size_t at = help.out.find(line);
+        ASSERT_NE(at, std::string::npos) << line << help.out;
+        const std::size_t start = help.out.find_first_not_of(' ', at + std::string(line).size()) - at;
+        if (std::string(line) != "\n  devices ") {
+            EXPECT_EQ(start, column == std::string::npos ? start : column) << line << help.out;
+            column = start;
+        }
+    }
+    EXPECT_NE(help.out.find("normalize    SCORE | --new"), std::string::npos) << help.out;
+    EXPECT_EQ(RunProgram(program, false, "--version").out, "tolvane-cli 1.0\n");
+
+    const std::string desktop = BinaryPath("bin/tolvane");
+    if (!std::filesystem::exists(desktop)) {
+        GTEST_SKIP() << "the desktop program is not built";
+    }
+    // No display is given: a window would fail to open rather than the help be printed.
+    const CliResult desktopHelp = RunProgram(desktop, false, "--help");
+    EXPECT_EQ(desktopHelp.exitCode, 0) << desktopHelp.err;
+    EXPECT_EQ(desktopHelp.out.rfind("usage: tolvane [SCORE.tvs]\n", 0), 0u) << desktopHelp.out;
+    EXPECT_EQ(RunProgram(desktop, false, "--version").out, "tolvane 1.0\n");
+}
+
+TEST_F(TolvaneCliTest, SettingsFileThatCannotBeReadStopsBeforeAnyWork)
+{
+    const std::string picture = m_dir + "/out.png";
+    const std::string score = Write("tune.tvs", "Tolvane:1.0\r\n& LA_4 !I\r\n");
+    const std::string program = BinaryPath("bin/tolvane-cli");
+    for (const std::string& ini : {m_dir + "/missing.ini", m_dir}) {
+        const CliResult result =
+            RunProgram(program, false, "--ini '" + ini + "' image '" + score + "' '" + picture + "'");
+        EXPECT_EQ(result.exitCode, 2) << ini;
+        EXPECT_EQ(result.err.rfind("tolvane-cli: cannot open \"" + ini + "\": ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("Symbol"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(picture));
+    }
+}
+
+// A copy of the program whose folder lacks a music font, or holds a settings file without dictionary:
+// every command that lays out stops with the reason; one that does not still runs.
+TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = m_dir + "/program";
+    fs::create_directories(folder);
+    for (const char* file : {"tolvane-cli", "TLV32.INI", "TLV1.ttf", "TLV2.ttf", "TLV4.ttf", "TLV5.ttf", "TLV6.ttf",
+                             "TLV7.ttf", "TLV8.ttf"}) {
+        fs::copy_file(BinaryPath(std::string("bin/") + file), folder + "/" + file);
+    }
+    const std::string program = folder + "/tolvane-cli";
+    const std::string score = "'" + SourcePath("examples/the_heather_road.tvs") + "'";
+    // The commands that sound lay the score out without glyph measurements, so only the dictionary
+    // stops them.
+    const std::string engraved[] = {"image " + score + " '" + m_dir + "/out.png'", "model " + score,
+                                    "normalize " + score};
+    const std::string midi = "midi " + score + " '" + m_dir + "/out.mid'";
+    const std::string layouts[] = {engraved[0], engraved[1], engraved[2], midi};
+    for (const std::string& arguments : engraved) {
+        const CliResult result = RunProgram(program, false, arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_EQ(result.err, "tolvane-cli: cannot load the music fonts TLV1.ttf to TLV8.ttf from \"" + folder + "\"\n")
+            << arguments;
+    }
+    EXPECT_FALSE(fs::exists(m_dir + "/out.png"));
+
+    fs::copy_file(BinaryPath("bin/TLV3.ttf"), folder + "/TLV3.ttf");
+    std::ofstream(folder + "/TLV32.INI", std::ios::binary | std::ios::trunc) << "[Other]\r\nKey=1\r\n";
+    for (const std::string& arguments : layouts) {
+        const CliResult result = RunProgram(program, false, arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_EQ(result.err, "tolvane-cli: cannot load the symbol dictionary from \"" + folder +
+                                  "/TLV32.INI\": Could not load symbol mappings for FontMap1!\n")
+            << arguments;
+    }
+    EXPECT_EQ(RunProgram(program, false, "devices").exitCode, 0);
+}
+
+TEST_F(TolvaneCliTest, ScoreWithoutMusicIsRefusedAlikeAndNothingWritten)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    // Empty; a title and no staff (an older score that would be converted); a staff with no note.
+    const Case scores[] = {{"empty.tvs", ""}, {"title.tvs", "\"Only a title\"\r\n"}, {"bare.tvs", "& !I\r\n"}};
+    for (const Case& score : scores) {
+        const std::string path = Write(score.name, score.text);
+        const std::string expected = "tolvane-cli: no music in \"" + path + "\"\n";
+        for (const std::string& command : {std::string("midi"), std::string("wav"), std::string("image")}) {
+            const std::string out = m_dir + "/out." + (command == "image" ? "png" : command == "midi" ? "mid" : "wav");
+            const CliResult result = Run(command + " '" + path + "' '" + out + "'");
+            // A staff without notes still makes a picture: blank staves are something to engrave.
+            if (command == "image" && std::string(score.name) == "bare.tvs") {
+                EXPECT_EQ(result.exitCode, 0) << result.err;
+                std::filesystem::remove(out);
+                continue;
+            }
+            EXPECT_EQ(result.exitCode, 1) << command << " " << score.name;
+            EXPECT_EQ(result.err, expected) << command << " " << score.name;
+            EXPECT_FALSE(std::filesystem::exists(out)) << command << " " << score.name;
+        }
     }
 }
 
