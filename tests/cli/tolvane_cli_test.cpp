@@ -1,31 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/paths.h"
 #include "unit/render/view_test_dictionary.h"
 
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using CliResult = CCliResult;
 
 class TolvaneCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = BinaryPath(std::string("cli-test/") + info->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = FreshTestDir("cli-test");
         m_ini = Write("TLV32.INI", ViewTestDictionaryIni());
     }
 
@@ -36,20 +26,7 @@ protected:
         return path;
     }
 
-    CliResult Run(const std::string& arguments) const
-    {
-        const std::string out = m_dir + "/stdout";
-        const std::string err = m_dir + "/stderr";
-        const std::string program = BinaryPath("bin/tolvane-cli");
-        const std::string command =
-            "'" + program + "' --ini '" + m_ini + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        CliResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFileBytes(out);
-        result.err = ReadFileBytes(err);
-        return result;
-    }
+    CliResult Run(const std::string& arguments) const { return RunTolvaneCli(m_dir, m_ini, arguments); }
 
     std::string m_dir;
     std::string m_ini;
@@ -58,12 +35,12 @@ protected:
 TEST_F(TolvaneCliTest, NormalizePrintsTheTextByteForByte)
 {
     const CliResult created = Run("normalize --new");
-    EXPECT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_EQ(created.status, 0) << created.err;
     EXPECT_EQ(created.out, ReadFileBytes(GoldenPath("normalize/new.tvs")));
     EXPECT_EQ(created.err.find("converted"), std::string::npos) << created.err;
 
     const CliResult opened = Run("normalize '" + TestDataPath("normalize/old_reel.tvs") + "'");
-    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out, ReadFileBytes(GoldenPath("normalize/old_reel.tvs")));
     EXPECT_NE(opened.err.find("TLV32: old_reel.tvs will be converted to the new file format.\n"), std::string::npos)
         << opened.err;
@@ -73,11 +50,11 @@ TEST_F(TolvaneCliTest, LargestScoreLoadsAndOneByteMoreIsRefused)
 {
     const std::string largest(0xFFFFF, ' ');
     const CliResult fits = Run("normalize '" + Write("largest.tvs", largest) + "'");
-    EXPECT_EQ(fits.exitCode, 0) << fits.err;
+    EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_GT(fits.out.size(), largest.size());
 
     const CliResult refused = Run("normalize '" + Write("too_large.tvs", largest + " ") + "'");
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_NE(refused.err.find("The file is too large to open."), std::string::npos) << refused.err;
 }
@@ -86,7 +63,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
 {
     const std::string score = Write("unknown.tvs", "Tolvane:1.0\r\n\"Hill\"\r\n& LA_4 XQZ !I\r\n");
     const CliResult model = Run("model '" + score + "' --zoom 150");
-    EXPECT_EQ(model.exitCode, 0) << model.err;
+    EXPECT_EQ(model.status, 0) << model.err;
     EXPECT_EQ(model.out.rfind("{\"tunes\":[", 0), 0u) << model.out.substr(0, 80);
     // Told once, though the score is laid out at open and again at the asked zoom.
     const std::string unknown = "Symbol Error: Symbol XQZ could not be found in map!";
@@ -111,7 +88,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.status, c.exitCode) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
     }
 }
