@@ -9,6 +9,7 @@
 #include "model/bar_builder.h"
 #include "model/layout_context.h"
 #include "model/staff_builder.h"
+#include "model/staff_tokens.h"
 #include "model/version_header.h"
 #include "platform/edit_buffer.h"
 

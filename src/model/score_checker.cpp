@@ -10,6 +10,7 @@
 #include "language/categories.h"
 #include "model/bar.h"
 #include "model/bar_builder.h"
+#include "model/staff_tokens.h"
 #include "model/music_symbol.h"
 #include "model/time_line_flags.h"
 #include "model/section.h"

@@ -7,6 +7,7 @@
 #include "model/bar_builder.h"
 #include "model/layout_context.h"
 #include "model/staff.h"
+#include "model/staff_tokens.h"
 
 std::unique_ptr<CStaff> CStaffBuilder::Build(CLayoutContext& ctx, std::string_view staffText, int x, int y,
                                              std::uint16_t& flags, CTune* tune, CSection* section)

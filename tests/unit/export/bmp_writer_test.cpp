@@ -11,15 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Flatten(const std::vector<Bytes>& fields)
-{
-    Bytes all;
-    for (const Bytes& field : fields) {
-        all.insert(all.end(), field.begin(), field.end());
-    }
-    return all;
-}
-
 TEST(BmpWriter, HeaderFieldsForAPicture)
 {
     // 100 pixels wide: rows of 16 bytes, 800 bytes for 50 rows, 862 in all.

@@ -11,15 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Flatten(const std::vector<Bytes>& fields)
-{
-    Bytes all;
-    for (const Bytes& field : fields) {
-        all.insert(all.end(), field.begin(), field.end());
-    }
-    return all;
-}
-
 Bytes Encode(const Bytes& row)
 {
     Bytes out(2 * row.size());

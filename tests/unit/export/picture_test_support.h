@@ -11,6 +11,16 @@
 #include "export/export_progress.h"
 #include "export/mono_bitmap.h"
 
+// The header fields of a file written out one after another, so an expected header reads field by field.
+inline std::vector<std::uint8_t> Flatten(const std::vector<std::vector<std::uint8_t>>& fields)
+{
+    std::vector<std::uint8_t> all;
+    for (const std::vector<std::uint8_t>& field : fields) {
+        all.insert(all.end(), field.begin(), field.end());
+    }
+    return all;
+}
+
 // A bitmap drawn in text: '#' black, anything else white, one string per row.
 inline CMonoBitmap BitmapFromArt(const std::vector<std::string>& rows)
 {

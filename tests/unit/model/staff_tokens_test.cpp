@@ -1,7 +1,7 @@
 // Cutting staves into bars and tokens, and what the bar builder does with each token.
 #include <gtest/gtest.h>
 
-#include "model/bar_builder.h"
+#include "model/staff_tokens.h"
 #include "model_test_support.h"
 
 namespace {

@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/cli_runner.h"
 #include "support/paths.h"
 #include "unit/platform/audio_file_probe.h"
 
 namespace {
 
-struct CRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using CRun = CCliResult;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -32,28 +27,12 @@ std::vector<std::string> Lines(const std::string& text)
 
 class PlayCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir =
-            BinaryPath(std::string("play-cli-test/") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
+    void SetUp() override { m_dir = FreshTestDir("play-cli-test"); }
 
     // prefix goes in front of the program, for a command that sends it a signal.
     CRun Run(const std::string& arguments, const std::string& prefix = std::string()) const
     {
-        const std::string out = m_dir + "/out";
-        const std::string err = m_dir + "/err";
-        const std::string command = prefix + " '" + BinaryPath("bin/tolvane-cli") + "' --ini '" +
-                                    TestDataPath("playback/playback_test.ini") + "' " + arguments + " >'" + out +
-                                    "' 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        CRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadFileBytes(out);
-        run.err = ReadFileBytes(err);
-        return run;
+        return RunTolvaneCli(m_dir, TestDataPath("playback/playback_test.ini"), arguments, prefix);
     }
 
     std::string Score(const std::string& name, const std::string& header, const std::string& staff) const

@@ -1,32 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/paths.h"
 #include "unit/render/view_test_dictionary.h"
 
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using CliResult = CCliResult;
 
 class TolvaneCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = BinaryPath(std::string("cli-test/") + info->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = FreshTestDir("cli-test");
         m_ini = Write("TLV32.INI", ViewTestDictionaryIni());
     }
 
@@ -37,24 +30,12 @@ protected:
         return path;
     }
 
-    CliResult Run(const std::string& arguments) const
-    {
-        return RunProgram(BinaryPath("bin/tolvane-cli"), true, arguments);
-    }
+    CliResult Run(const std::string& arguments) const { return RunTolvaneCli(m_dir, m_ini, arguments); }
 
-    // Runs a program, with the test's dictionary when withIni, and stdin closed so nothing waits for it.
+    // Runs a program, with the test's dictionary when withIni.
     CliResult RunProgram(const std::string& program, bool withIni, const std::string& arguments) const
     {
-        const std::string out = m_dir + "/stdout";
-        const std::string err = m_dir + "/stderr";
-        const std::string command = "'" + program + "' " + (withIni ? "--ini '" + m_ini + "' " : std::string()) +
-                                    arguments + " </dev/null >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        CliResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFileBytes(out);
-        result.err = ReadFileBytes(err);
-        return result;
+        return ::RunProgram(program, m_dir, withIni ? m_ini : std::string(), arguments);
     }
 
     std::string m_dir;
@@ -64,13 +45,13 @@ protected:
 TEST_F(TolvaneCliTest, NormalizePrintsTheTextByteForByte)
 {
     const CliResult created = Run("normalize --new");
-    EXPECT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_EQ(created.status, 0) << created.err;
     // The new score's text, with its last line ended for the terminal.
     EXPECT_EQ(created.out, ReadFileBytes(GoldenPath("normalize/new.tvs")) + "\r\n");
     EXPECT_EQ(created.err.find("converted"), std::string::npos) << created.err;
 
     const CliResult opened = Run("normalize '" + TestDataPath("normalize/old_reel.tvs") + "'");
-    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out, ReadFileBytes(GoldenPath("normalize/old_reel.tvs")));
     EXPECT_EQ(opened.err.rfind("tolvane-cli: old_reel.tvs will be converted to the new file format.\n", 0), 0u)
         << opened.err;
@@ -80,11 +61,11 @@ TEST_F(TolvaneCliTest, LargestScoreLoadsAndOneByteMoreIsRefused)
 {
     const std::string largest(0xFFFFF, ' ');
     const CliResult fits = Run("normalize '" + Write("largest.tvs", largest) + "'");
-    EXPECT_EQ(fits.exitCode, 0) << fits.err;
+    EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_GT(fits.out.size(), largest.size());
 
     const CliResult refused = Run("normalize '" + Write("too_large.tvs", largest + " ") + "'");
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_NE(refused.err.find("too_large.tvs\": it is larger than 1048575 bytes"), std::string::npos) << refused.err;
 }
@@ -93,7 +74,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
 {
     const std::string score = Write("unknown.tvs", "Tolvane:1.0\r\n\"Hill\"\r\n& LA_4 XQZ !I\r\n");
     const CliResult model = Run("model '" + score + "' --zoom 150");
-    EXPECT_EQ(model.exitCode, 0) << model.err;
+    EXPECT_EQ(model.status, 0) << model.err;
     EXPECT_EQ(model.out.rfind("{\"tunes\":[", 0), 0u) << model.out.substr(0, 80);
     EXPECT_EQ(model.out.back(), '\n');
     // Told once, though the score is laid out at open and again at the asked zoom.
@@ -125,7 +106,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.status, c.exitCode) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
     }
 }
@@ -136,7 +117,7 @@ TEST_F(TolvaneCliTest, FifoIsNamedAndNotWaitedOn)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Opening a FIFO for reading would wait for a writer; none ever comes here.
     const CliResult result = Run("model '" + fifo + "'");
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "tolvane-cli: cannot open \"" + fifo + "\": it is a FIFO\n");
 }
 
@@ -144,7 +125,7 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
 {
     const std::string program = BinaryPath("bin/tolvane-cli");
     const CliResult help = RunProgram(program, false, "--help");
-    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(RunProgram(program, false, "-h").out, help.out);
     // The arguments of every command start in one column.
@@ -167,7 +148,7 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
     }
     // No display is given: a window would fail to open rather than the help be printed.
     const CliResult desktopHelp = RunProgram(desktop, false, "--help");
-    EXPECT_EQ(desktopHelp.exitCode, 0) << desktopHelp.err;
+    EXPECT_EQ(desktopHelp.status, 0) << desktopHelp.err;
     EXPECT_EQ(desktopHelp.out.rfind("usage: tolvane [SCORE.tvs]\n", 0), 0u) << desktopHelp.out;
     EXPECT_EQ(RunProgram(desktop, false, "--version").out, "tolvane 1.0\n");
 }
@@ -180,7 +161,7 @@ TEST_F(TolvaneCliTest, SettingsFileThatCannotBeReadStopsBeforeAnyWork)
     for (const std::string& ini : {m_dir + "/missing.ini", m_dir}) {
         const CliResult result =
             RunProgram(program, false, "--ini '" + ini + "' image '" + score + "' '" + picture + "'");
-        EXPECT_EQ(result.exitCode, 2) << ini;
+        EXPECT_EQ(result.status, 2) << ini;
         EXPECT_EQ(result.err.rfind("tolvane-cli: cannot open \"" + ini + "\": ", 0), 0u) << result.err;
         EXPECT_EQ(result.err.find("Symbol"), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(picture));
@@ -208,7 +189,7 @@ TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
     const std::string layouts[] = {engraved[0], engraved[1], engraved[2], midi};
     for (const std::string& arguments : engraved) {
         const CliResult result = RunProgram(program, false, arguments);
-        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_EQ(result.out, "") << arguments;
         EXPECT_EQ(result.err, "tolvane-cli: cannot load the music fonts TLV1.ttf to TLV8.ttf from \"" + folder + "\"\n")
             << arguments;
@@ -219,12 +200,12 @@ TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
     std::ofstream(folder + "/TLV32.INI", std::ios::binary | std::ios::trunc) << "[Other]\r\nKey=1\r\n";
     for (const std::string& arguments : layouts) {
         const CliResult result = RunProgram(program, false, arguments);
-        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_EQ(result.err, "tolvane-cli: cannot load the symbol dictionary from \"" + folder +
                                   "/TLV32.INI\": Could not load symbol mappings for FontMap1!\n")
             << arguments;
     }
-    EXPECT_EQ(RunProgram(program, false, "devices").exitCode, 0);
+    EXPECT_EQ(RunProgram(program, false, "devices").status, 0);
 }
 
 TEST_F(TolvaneCliTest, ScoreWithoutMusicIsRefusedAlikeAndNothingWritten)
@@ -243,11 +224,11 @@ TEST_F(TolvaneCliTest, ScoreWithoutMusicIsRefusedAlikeAndNothingWritten)
             const CliResult result = Run(command + " '" + path + "' '" + out + "'");
             // A staff without notes still makes a picture: blank staves are something to engrave.
             if (command == "image" && std::string(score.name) == "bare.tvs") {
-                EXPECT_EQ(result.exitCode, 0) << result.err;
+                EXPECT_EQ(result.status, 0) << result.err;
                 std::filesystem::remove(out);
                 continue;
             }
-            EXPECT_EQ(result.exitCode, 1) << command << " " << score.name;
+            EXPECT_EQ(result.status, 1) << command << " " << score.name;
             EXPECT_EQ(result.err, expected) << command << " " << score.name;
             EXPECT_FALSE(std::filesystem::exists(out)) << command << " " << score.name;
         }

@@ -1,44 +1,23 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/paths.h"
 
 namespace {
 
-struct CRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using CRun = CCliResult;
 
 class PerformanceCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = BinaryPath(std::string("playback-cli-test/") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
+    void SetUp() override { m_dir = FreshTestDir("playback-cli-test"); }
 
     CRun Run(const std::string& arguments, const std::string& ini = TestDataPath("playback/playback_test.ini")) const
     {
-        const std::string out = std::filesystem::path(m_dir) / "out";
-        const std::string err = std::filesystem::path(m_dir) / "err";
-        std::string command = "'";
-        command.append(BinaryPath("bin/tolvane-cli")).append("' --ini '").append(ini).append("' ").append(arguments);
-        command.append(" >'").append(out).append("' 2>'").append(err).append("'");
-        const int raw = std::system(command.c_str());
-        CRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadFileBytes(out);
-        run.err = ReadFileBytes(err);
-        return run;
+        return RunTolvaneCli(m_dir, ini, arguments);
     }
 
     std::string m_dir;
