@@ -44,6 +44,9 @@ bool IsRelayedCommand(int id)
         case ID_FILE_SAVE_AS_IMAGE:
         case ID_MIDI_DEVICE_BOX:
         case ID_ZOOM_BOX:
+        case ID_LIVE_ENGRAVE:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
             return true;
         default:
             return id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST;
