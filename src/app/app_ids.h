@@ -60,6 +60,12 @@ constexpr int ID_CHANTER_SLIDER_MOVED = 4402;
 constexpr int ID_VIEW_TOOLBAR = 59392;
 constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_REFRESH_MUSIC = 4009;
+// The writing aids: engraving while typing, the problem list's keys, the zoom keys.
+constexpr int ID_LIVE_ENGRAVE = 4600;
+constexpr int ID_NEXT_PROBLEM = 4601;
+constexpr int ID_PREV_PROBLEM = 4602;
+constexpr int ID_ZOOM_IN = 4603;
+constexpr int ID_ZOOM_OUT = 4604;
 
 // Player
 constexpr int ID_ZOOM_BOX = 4002;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/app_ids.h"
@@ -132,6 +133,12 @@ void CChildFrame::UpdatePlayerBar()
         CBitmapButton* button = m_playerBar->Button(id);
         button->setEnabled(ui.handled && ui.enabled);
         button->SetShownPressed(ui.checked);
+    }
+    {
+        CCmdUI ui;
+        ui.id = ID_LIVE_ENGRAVE;
+        RouteUpdate(ui);
+        m_playerBar->LiveButton()->setChecked(ui.checked);
     }
     for (int id : {ID_ZOOM_BOX, ID_MIDI_DEVICE_BOX}) {
         CCmdUI ui;

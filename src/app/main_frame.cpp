@@ -15,7 +15,9 @@
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
+#include "app/problems_dock.h"
 #include "app/tlv95_doc.h"
+#include "app/tlv95_view.h"
 #include "app/tolvane_app.h"
 
 namespace {
@@ -59,10 +61,15 @@ constexpr CActionEntry ACTIONS[] = {
     {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar"},
     {ID_SET_TAB_STOPS, "Set Ta&b Stops...", "Set the tab stops of the script"},
     {ID_REFRESH_MUSIC, "&Refresh Music", "Lay the music out again from the script"},
-    {ID_PLAY, "&Play", "Play the music"},
+    {ID_LIVE_ENGRAVE, "&Engrave While Typing", "Lay the music out again whenever the typing pauses"},
+    {ID_NEXT_PROBLEM, "Next Pro&blem\tF8", "Go to the next problem of the score"},
+    {ID_PREV_PROBLEM, "Previous Probl&em\tShift+F8", "Go to the previous problem of the score"},
+    {ID_ZOOM_IN, "Zoom &In\tCtrl++", "Show the music larger"},
+    {ID_ZOOM_OUT, "Zoom &Out\tCtrl+-", "Show the music smaller"},
+    {ID_PLAY, "&Play\tF9", "Play the music"},
     {ID_CONTINUOUS, "&Continuous", "Play the music over and over"},
-    {ID_STOP, "&Stop", "Stop playing"},
-    {ID_REWIND, "&Rewind", "Go back to the start of the music"},
+    {ID_STOP, "&Stop\tShift+F9", "Stop playing"},
+    {ID_REWIND, "&Rewind\tCtrl+F9", "Go back to the start of the music"},
     {ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap"},
     {ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles"},
     {ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange icons at the bottom of the window"},
@@ -90,6 +97,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app) : m_app(app)
     CreateMenus();
     CreateToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_problemsDock = new CProblemsDock(*this);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         SwitchMenus();
         UpdateTitle();
@@ -122,7 +130,7 @@ void CMainFrame::CreateActions()
     for (const CActionEntry& entry : ACTIONS) {
         MakeAction(entry.id, QString::fromLatin1(entry.label), QString::fromLatin1(entry.tip));
     }
-    for (int id : {ID_WORD_WRAP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_PLAY, ID_CONTINUOUS, ID_STOP}) {
+    for (int id : {ID_WORD_WRAP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_PLAY, ID_CONTINUOUS, ID_STOP, ID_LIVE_ENGRAVE}) {
         m_actions[id]->setCheckable(true);
     }
     const struct {
@@ -161,6 +169,14 @@ void CMainFrame::CreateActions()
     m_actions[ID_PREV_PANE]->setShortcut(Keys("Shift+F6"));
     m_actions[ID_EDIT_REPEAT]->setShortcut(Keys("F3"));
     m_actions[ID_APP_EXIT]->setShortcut(Keys("Alt+F4"));
+    // Keys that type nothing, so that they work while the caret is in the script.
+    m_actions[ID_NEXT_PROBLEM]->setShortcut(Keys("F8"));
+    m_actions[ID_PREV_PROBLEM]->setShortcut(Keys("Shift+F8"));
+    m_actions[ID_PLAY]->setShortcut(Keys("F9"));
+    m_actions[ID_STOP]->setShortcut(Keys("Shift+F9"));
+    m_actions[ID_REWIND]->setShortcut(Keys("Ctrl+F9"));
+    m_actions[ID_ZOOM_IN]->setShortcuts({QKeySequence::ZoomIn, Keys("Ctrl+=")});
+    m_actions[ID_ZOOM_OUT]->setShortcuts({QKeySequence::ZoomOut});
 
     m_actions[ID_FILE_NEW]->setIcon(QIcon(QStringLiteral(":/tolvane/toolbar/new.png")));
     m_actions[ID_FILE_OPEN]->setIcon(QIcon(QStringLiteral(":/tolvane/toolbar/open.png")));
@@ -253,6 +269,11 @@ void CMainFrame::CreateMenus()
     add(view, ID_SET_TAB_STOPS);
     view->addSeparator();
     add(view, ID_REFRESH_MUSIC);
+    add(view, ID_LIVE_ENGRAVE);
+    view->addSeparator();
+    for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_NEXT_PROBLEM, ID_PREV_PROBLEM}) {
+        add(view, id);
+    }
 
     auto* player = new QMenu(QStringLiteral("&Player"), this);
     for (int id : {ID_PLAY, ID_CONTINUOUS, ID_STOP, ID_REWIND}) {
@@ -409,6 +430,12 @@ bool CMainFrame::OnCommand(int id)
         case ID_VIEW_STATUS_BAR:
             statusBar()->setVisible(!statusBar()->isVisible());
             return true;
+        case ID_NEXT_PROBLEM:
+        case ID_PREV_PROBLEM:
+            if (CChildFrame* child = ActiveChild()) {
+                child->ScriptView()->GoToProblem(id == ID_NEXT_PROBLEM);
+            }
+            return true;
         case ID_WINDOW_CASCADE:
             m_mdiArea->cascadeSubWindows();
             return true;
@@ -444,6 +471,12 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui)
         case ID_WINDOW_ARRANGE:
             ui.Enable(!m_mdiArea->subWindowList().isEmpty());
             return true;
+        case ID_NEXT_PROBLEM:
+        case ID_PREV_PROBLEM: {
+            const CChildFrame* child = ActiveChild();
+            ui.Enable(child && child->ScriptView()->ProblemMarkCount() > 0);
+            return true;
+        }
         default:
             return false;
     }

@@ -8,6 +8,7 @@
 #include "app/command_target.h"
 
 class CChildFrame;
+class CProblemsDock;
 class CTolvaneApp;
 class QAction;
 class QMdiArea;
@@ -30,6 +31,7 @@ public:
     // The action of a command id (menu item, tool bar button or accelerator), or nullptr.
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return m_toolBar; }
+    CProblemsDock* ProblemsDock() const { return m_problemsDock; }
     // True while the document menus are shown (some document window is open).
     bool ShowsDocumentMenus() const { return m_documentMenus; }
     const QList<QMenu*>& CurrentMenus() const;
@@ -71,4 +73,5 @@ private:
     QMenu* m_documentFileMenu = nullptr;
     bool m_documentMenus = false;
     QTimer m_idleTimer;
+    CProblemsDock* m_problemsDock = nullptr;
 };

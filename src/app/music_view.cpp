@@ -18,9 +18,11 @@
 #include <QSvgGenerator>
 
 #include "app/app_ids.h"
+#include "app/editor_options.h"
 #include "app/file_dialogs.h"
 #include "app/player_bar.h"
 #include "app/posted_command.h"
+#include "app/symbol_error_filter.h"
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
 #include "app/wait_cursor.h"
@@ -112,12 +114,16 @@ void CMusicView::OnInitialUpdate()
         return;
     }
     m_document.SetMusicView(this);
+    ConnectScriptView();
     m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
     m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
     m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
 
     CWaitCursor wait;
-    m_core->FirstUpdate(m_document.IsNewScore());
+    {
+        CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        m_core->FirstUpdate(m_document.IsNewScore());
+    }
 
     if (m_bar) {
         const QString zoom = QString::number(m_core->Settings().FontSizes().viewZoom);
@@ -171,6 +177,7 @@ void CMusicView::AfterLayout()
     m_pointerBox.reset();
     m_document.SetExtent(m_core->Extent());
     SetScrollSizes();
+    CheckAfterLayout();
     emit layoutDone();
 }
 
@@ -201,7 +208,10 @@ void CMusicView::Refresh()
     if (m_bar) {
         m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
     }
-    m_core->Refresh();
+    {
+        CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        m_core->Refresh();
+    }
     AfterLayout();
     PreparePerformance();
     viewport()->update();
@@ -225,7 +235,10 @@ void CMusicView::ApplyTypedScale()
         return;
     }
     CWaitCursor wait;
-    m_core->Zoom(m_bar->ZoomField()->text().toStdString());
+    {
+        CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        m_core->Zoom(m_bar->ZoomField()->text().toStdString());
+    }
     AfterLayout();
     PreparePerformance();
     viewport()->update();
@@ -347,6 +360,7 @@ void CMusicView::paintEvent(QPaintEvent* event)
         CDrawStyle style;
         style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
         DrawScore(surface, m_core->ScreenTunes(), style);
+        PaintCaretMark(painter);
     }
     painter.setClipping(false);
     if (m_pointerBox) {
@@ -401,6 +415,13 @@ bool CMusicView::OnCommand(int id)
     switch (id) {
         case ID_REFRESH_MUSIC:
             Refresh();
+            return true;
+        case ID_LIVE_ENGRAVE:
+            ToggleEngraveWhileTyping();
+            return true;
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
+            ZoomStep(id == ID_ZOOM_IN ? 1 : -1);
             return true;
         case ID_ZOOM_BOX:
             OnZoomSelChange();
@@ -469,7 +490,13 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
         case ID_ZOOM_BOX:
         case ID_MIDI_DEVICE_BOX:
         case ID_SET_FONT:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
             ui.Enable(!playing);
+            return true;
+        case ID_LIVE_ENGRAVE:
+            ui.Enable(true);
+            ui.SetCheck(CEditorOptions::Instance().EngraveWhileTyping());
             return true;
         case ID_PLAY:
             ui.Enable(m_player && !playing && !m_performance.IsEmpty());

@@ -11,12 +11,17 @@
 
 #include "app/command_target.h"
 #include "app/player_port.h"
+#include "app/score_text_codec.h"
+#include "model/score_checker.h"
 #include "platform/geometry.h"
 #include "playback/midi_message_list.h"
 #include "playback/performance.h"
 #include "playback/performance_builder.h"
 #include "playback/play_options.h"
 
+class CMusicSymbol;
+class QPainter;
+class QWheelEvent;
 class CMusicViewCore;
 class CPlayerBar;
 class CQtSurface;
@@ -83,6 +88,29 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
 
+    // The writing aids (live_engrave.cpp, music_text_link.cpp): the problems the last check found,
+    // the layout or check that follows an edit, and the links between symbols and their tokens.
+    const std::vector<CScoreProblem>& Problems() const { return m_problems; }
+    // The text the problems' offsets count in.
+    const std::string& CheckedText() const { return m_checkedText; }
+    // Checks the text as it stands now, without touching the engraving.
+    void CheckNow();
+    // An edit of the script: the check, or with engraving while typing a new layout, follows once the
+    // typing has paused.
+    void OnScriptEdited();
+    bool IsEditPending() const { return m_editTimer.isActive(); }
+    // How many layouts engraving while typing has made (for measuring and tests).
+    int LiveLayoutCount() const { return m_liveLayouts; }
+    // The symbol whose token holds the byte, or the nearest before it, from the last layout.
+    const CMusicSymbol* SymbolAtText(std::size_t byte) const;
+    // The symbol under a point of the layout, tokens written in the text preferred.
+    const CMusicSymbol* SymbolAt(CPoint point) const;
+    // The symbol the script view's caret stands in, marked in its own colour.
+    const CMusicSymbol* CaretSymbol() const { return m_caretSymbol; }
+    void OnScriptCaretMoved();
+    // One step along the zoom box's list: +1 larger, -1 smaller.
+    void ZoomStep(int direction);
+
     // CPlayerHost
     const CPerformance& Performance() const override { return m_performance; }
     const CMidiMessageList& MidiMessages() const override { return m_midiMessages; }
@@ -101,6 +129,7 @@ public:
 signals:
     void layoutDone();
     void painted();
+    void problemsChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -111,6 +140,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -128,6 +158,18 @@ private:
     void OnSelectionTimer();
     void RepaintBandOutline(const CRect& band);
     void MarginSelect();
+    void ConnectScriptView();
+    void CheckAfterLayout();
+    void SetProblems(std::vector<CScoreProblem> problems, std::string text);
+    void OnEditTimer();
+    void IndexSymbols();
+    void LinkClickToText(CPoint point);
+    void PaintCaretMark(QPainter& painter);
+    void ToggleEngraveWhileTyping();
+    void OnScriptContentsChange(int position, int removed, int added);
+    // Editor positions of the text now and of the text last laid out, across the edits made since.
+    std::optional<int> LaidOutPosition(int position) const;
+    std::optional<int> CurrentPosition(int laidOut) const;
 
     CTLV95Doc& m_document;
     CPlayerBar* m_bar = nullptr;
@@ -152,4 +194,19 @@ private:
 
     CRect m_lastPaintArea;
     qint64 m_lastPaintMicroseconds = 0;
+
+    std::vector<CScoreProblem> m_problems;
+    std::string m_checkedText;
+    QTimer m_editTimer;
+    int m_liveLayouts = 0;
+    // The screen symbols written in the text, in text order.
+    std::vector<const CMusicSymbol*> m_textOrder;
+    const CMusicSymbol* m_caretSymbol = nullptr;
+    // The lines of the text last laid out, and the stretch edited since: [start, end) now, and the
+    // end it had then; the text outside it is the same, shifted after it.
+    CLineTable m_laidOutLines;
+    bool m_edited = false;
+    int m_editStart = 0;
+    int m_editEnd = 0;
+    int m_editEndThen = 0;
 };

@@ -60,6 +60,7 @@ void CMusicView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    LinkClickToText(point);
     if (point.x > LeftMargin()) {
         StartRubberBand(point);
     } else {

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
 
 #include "app/app_ids.h"
 #include "app/bitmap_button.h"
@@ -70,6 +71,15 @@ CPlayerBar::CPlayerBar(QWidget* parent) : QWidget(parent)
         connect(button, &QAbstractButton::clicked, this, [this, id] { emit commandRequested(id); });
         m_buttons[i] = button;
     }
+
+    m_live = new QToolButton(this);
+    m_live->setObjectName(QStringLiteral("LiveEngraveButton"));
+    m_live->setText(QStringLiteral("Live"));
+    m_live->setCheckable(true);
+    m_live->setFocusPolicy(Qt::NoFocus);
+    m_live->setToolTip(QStringLiteral("Engrave While Typing"));
+    m_live->setStatusTip(QStringLiteral("Lay the music out again whenever the typing pauses"));
+    connect(m_live, &QToolButton::clicked, this, [this] { emit commandRequested(ID_LIVE_ENGRAVE); });
 
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
@@ -177,6 +187,8 @@ void CPlayerBar::LayoutControls()
     int x = GAP;
     refresh->move(x, centred(refresh->height()));
     x += refresh->width() + GAP;
+    m_live->setGeometry(x, centred(refresh->height()), m_live->sizeHint().width(), refresh->height());
+    x += m_live->width() + GAP;
     m_zoomBox->setGeometry(x, centred(comboHeight), zoomWidth, comboHeight);
     m_zoomLabel->move(x, 0);
     x += zoomWidth + GAP;

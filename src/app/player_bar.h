@@ -9,6 +9,7 @@ class CZoomField;
 class QComboBox;
 class QLabel;
 class QSlider;
+class QToolButton;
 
 // The bar above each score window's panes: Refresh, the zoom box, the output device list, Rewind,
 // Stop, Play, Continuous and the volume sliders of chanter, tenor drone and bass drone.
@@ -20,6 +21,8 @@ public:
 
     // The five buttons by command id (4006 .. 4010), or nullptr.
     CBitmapButton* Button(int id) const;
+    // Engrave while typing, on or off; beside Refresh.
+    QToolButton* LiveButton() const { return m_live; }
     QComboBox* ZoomBox() const { return m_zoomBox; }
     CZoomField* ZoomField() const { return m_zoomField; }
     QComboBox* DeviceBox() const { return m_deviceBox; }
@@ -43,6 +46,7 @@ signals:
 
 private:
     std::array<CBitmapButton*, 5> m_buttons{};
+    QToolButton* m_live = nullptr;
     QComboBox* m_zoomBox = nullptr;
     CZoomField* m_zoomField = nullptr;
     QComboBox* m_deviceBox = nullptr;

@@ -20,6 +20,7 @@
 #include "app/posted_command.h"
 #include "app/script_view_settings.h"
 #include "app/set_tab_stops.h"
+#include "app/symbol_menu_tips.h"
 #include "app/tlv95_doc.h"
 #include "app/wait_cursor.h"
 #include "language/symbol_palette.h"
@@ -44,20 +45,25 @@ bool IsRelayedCommand(int id)
         case ID_FILE_SAVE_AS_IMAGE:
         case ID_MIDI_DEVICE_BOX:
         case ID_ZOOM_BOX:
+        case ID_LIVE_ENGRAVE:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
             return true;
         default:
             return id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST;
     }
 }
 
-void AddPaletteItems(QMenu* menu, const CPaletteMenuItem& popup, CTLV95View* view)
+void AddPaletteItems(QMenu* menu, const CPaletteMenuItem& popup, CTLV95View* view, std::vector<std::string>& path)
 {
     for (const CPaletteMenuItem& item : popup.items) {
         const QString label = QString::fromLatin1(item.label.c_str());
         if (item.IsPopup()) {
             QMenu* sub = menu->addMenu(label);
             sub->setToolTipsVisible(true);
-            AddPaletteItems(sub, item, view);
+            path.push_back(item.label);
+            AddPaletteItems(sub, item, view, path);
+            path.pop_back();
             continue;
         }
         QAction* action = menu->addAction(label);
@@ -66,9 +72,9 @@ void AddPaletteItems(QMenu* menu, const CPaletteMenuItem& popup, CTLV95View* vie
         if (!prompt.empty()) {
             action->setStatusTip(QString::fromLatin1(prompt.data(), static_cast<qsizetype>(prompt.size())));
         }
-        const std::string_view tip = CSymbolPalette::Tooltip(item.id);
+        const std::string tip = SymbolMenuTip(item.id, path, item.label);
         if (!tip.empty()) {
-            action->setToolTip(QString::fromLatin1(tip.data(), static_cast<qsizetype>(tip.size())));
+            action->setToolTip(QString::fromLatin1(tip.c_str()));
         }
         const int id = item.id;
         QObject::connect(action, &QAction::triggered, view, [view, id] { view->OnCommand(id); });
@@ -435,7 +441,8 @@ QMenu* CTLV95View::CreateSymbolMenu(QWidget* parent)
     const CPaletteMenuItem& root = CSymbolPalette::Menu();
     auto* menu = new QMenu(QString::fromLatin1(root.label.c_str()), parent);
     menu->setToolTipsVisible(true);
-    AddPaletteItems(menu, root, this);
+    std::vector<std::string> path;
+    AddPaletteItems(menu, root, this, path);
     return menu;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QPlainTextEdit>
 
 #include "app/command_target.h"
 #include "app/score_text_codec.h"
+#include "model/score_checker.h"
 #include "platform/edit_buffer.h"
 
 class CTLV95Doc;
@@ -56,6 +58,22 @@ public:
     // Shown at a point of this view's viewport (what a right click does).
     void ShowSymbolMenu(const QPoint& viewportPos);
 
+    // The problems of the last check, marked in the text with a wavy underline (script_view_marks.cpp);
+    // offsets count in text, the text they were found in.
+    void ShowProblems(const std::vector<CScoreProblem>& problems, const std::string& text);
+    // The message of the problem marked at a position of the editor, or an empty text.
+    QString ProblemMessageAt(int position) const;
+    int ProblemMarkCount() const { return static_cast<int>(m_problemMarks.size()); }
+    // Selects bytes [start, end) and scrolls to them; the focus stays where it is.
+    void SelectBytes(std::size_t start, std::size_t end);
+    // The same with editor positions.
+    void SelectPositions(int start, int end);
+    // Moves the caret to the next problem after it (or the previous one before it), round the end of
+    // the text, and selects it; false when there is none.
+    bool GoToProblem(bool next);
+    // The caret's byte offset in the text.
+    std::size_t CaretByte() const;
+
     // Is the cached text in step with the editor? (Used by tests to check the incremental upkeep.)
     bool CheckTextCache() const;
 
@@ -65,6 +83,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -92,4 +111,11 @@ private:
     bool m_clipboardHasText = false;
     QString m_findText;
     bool m_findMatchCase = false;
+    // The marks as editor cursors, which move with the text as it is edited.
+    struct CProblemMark {
+        QTextCursor cursor;
+        QString message;
+        bool error = true;
+    };
+    std::vector<CProblemMark> m_problemMarks;
 };

@@ -14,9 +14,13 @@
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
+#include "app/editor_options.h"
 #include "app/file_dialogs.h"
 #include "app/main_frame.h"
 #include "app/message_box_sink.h"
+#include "app/recovery_store.h"
+#include "app/test_switches.h"
+#include "app/tlv95_view.h"
 #include "app/script_view_settings.h"
 #include "app/tlv95_doc.h"
 #include "language/symbol_dictionary.h"
@@ -70,6 +74,10 @@ CTolvaneApp::~CTolvaneApp()
             }
         }
     }
+    if (m_recovery) {
+        m_recovery->ForgetAll();
+    }
+    m_recovery.reset();
     m_documents.clear();
     m_mainFrame.reset();
     if (m_messageSink) {
@@ -103,6 +111,7 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
     LoadRecentFiles();
     CSymbolDictionary::Instance().Load(AppProfile());
     CScriptViewSettings::Instance().Load(AppProfile());
+    CEditorOptions::Instance().Load();
     m_tuneFolder = QString::fromStdString(GetProfileString(FILE_SECTION, TUNE_LOCATION_KEY, ""));
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
@@ -122,12 +131,19 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
         m_mainFrame->setGeometry(screen->availableGeometry());
     }
     m_mainFrame->showMaximized();
+    m_recovery = std::make_unique<CRecoveryStore>(*this);
+    m_recovery->OfferLeftBehind();
+    m_recovery->Start();
+    ApplyTestSwitches(arguments, *this);
     m_mainFrame->UpdateCommandUI();
     return true;
 }
 
 int CTolvaneApp::ExitInstance()
 {
+    if (m_recovery) {
+        m_recovery->ForgetAll();
+    }
     CScriptViewSettings::Instance().Save(AppProfile());
     SaveRecentFiles();
     CSymbolDictionary::Instance().Clear();
@@ -151,6 +167,23 @@ CTLV95Doc* CTolvaneApp::NewDocument()
     CTLV95Doc* document = CreateDocument(frame);
     document->OnNewDocument(NextUntitledTitle());
     frame->InitialUpdateFrame();
+    m_mainFrame->SwitchMenus();
+    m_mainFrame->UpdateTitle();
+    return document;
+}
+
+CTLV95Doc* CTolvaneApp::OpenRecoveredDocument(const std::string& bytes, const QString& path, const QString& title)
+{
+    CChildFrame* frame = nullptr;
+    CTLV95Doc* document = CreateDocument(frame);
+    frame->ScriptView()->SetScoreBytes(bytes);
+    if (path.isEmpty()) {
+        document->SetTitle(title.isEmpty() ? NextUntitledTitle() : title);
+    } else {
+        document->SetPathName(path, false);
+    }
+    frame->InitialUpdateFrame();
+    document->SetModifiedFlag(true);
     m_mainFrame->SwitchMenus();
     m_mainFrame->UpdateTitle();
     return document;
@@ -230,6 +263,9 @@ void CTolvaneApp::DocumentClosed(CTLV95Doc* document)
         if (CChildFrame* frame = document->GetFrame()) {
             m_mainFrame->MdiArea()->removeSubWindow(frame);
             delete frame;
+        }
+        if (m_recovery) {
+            m_recovery->Forget(document);
         }
         m_documents.erase(it);
         break;

@@ -13,6 +13,7 @@
 class CChildFrame;
 class CMainFrame;
 class CMessageSink;
+class CRecoveryStore;
 class CTLV95Doc;
 
 inline constexpr const char* APP_TITLE = "Tolvane";
@@ -44,6 +45,10 @@ public:
     // New, Open and close of documents, as the File menu runs them.
     CTLV95Doc* OpenDocumentFile(const QString& path);
     CTLV95Doc* NewDocument();
+    // A score brought back from its recovery copy: modified, under its original path (or title when it
+    // had none), so that Save writes it where it belongs.
+    CTLV95Doc* OpenRecoveredDocument(const std::string& bytes, const QString& path, const QString& title);
+    CRecoveryStore* Recovery() const { return m_recovery.get(); }
     void OnFileOpen();
     // Asks to save every modified document; false when the user cancelled.
     bool SaveAllModified();
@@ -72,6 +77,7 @@ private:
 
     std::unique_ptr<CMessageSink> m_messageSink;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CRecoveryStore> m_recovery;
     std::vector<std::unique_ptr<CTLV95Doc>> m_documents;
     QString m_tuneFolder;
     QStringList m_recentFiles;

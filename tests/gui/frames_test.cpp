@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 
 #include "app/app_ids.h"
@@ -98,7 +99,9 @@ private slots:
         CGuiApp gui;
         CTLV95Doc* doc = gui.New();
         CPlayerBar* bar = gui.Child(doc)->PlayerBar();
+        // Engraving while typing is switched beside Refresh.
         const QList<QWidget*> order{bar->Button(ID_REFRESH_MUSIC),
+                                    bar->LiveButton(),
                                     bar->ZoomBox(),
                                     bar->DeviceBox(),
                                     bar->Button(ID_REWIND),

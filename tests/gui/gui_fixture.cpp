@@ -46,8 +46,11 @@ std::optional<QString> CScriptedFileDialogs::SaveMidi(QWidget*, const QString& i
     return Next();
 }
 
-CGuiApp::CGuiApp()
+CGuiApp::CGuiApp(const QString& stateHome)
 {
+    // Recovery copies of the machine's own runs must not reach the tests, nor theirs the machine.
+    const QString state = stateHome.isEmpty() ? m_dir.path() + QStringLiteral("/state") : stateHome;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     m_folder = m_dir.path() + QStringLiteral("/program");
     m_scratch = m_dir.path() + QStringLiteral("/tunes");
     QDir().mkpath(m_folder);

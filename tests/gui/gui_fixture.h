@@ -44,7 +44,8 @@ private:
 // fonts), with messages captured and file dialogs scripted.
 class CGuiApp {
 public:
-    CGuiApp();
+    // stateHome: where recovery copies are looked for and written; empty for a folder of the test's own.
+    explicit CGuiApp(const QString& stateHome = QString());
     ~CGuiApp();
     CGuiApp(const CGuiApp&) = delete;
     CGuiApp& operator=(const CGuiApp&) = delete;
