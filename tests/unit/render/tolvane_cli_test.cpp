@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,30 @@ TEST_F(TolvaneCliTest, ScoreWithoutMusicIsRefusedAlikeAndNothingWritten)
             EXPECT_FALSE(std::filesystem::exists(out)) << command << " " << score.name;
         }
     }
+}
+
+// Every tune shipped in examples/, with the dictionary and fonts the program ships: laid out and played
+// without a word on standard error.
+TEST_F(TolvaneCliTest, EveryExampleLaysOutAndPlaysCleanly)
+{
+    const std::string program = BinaryPath("bin/tolvane-cli");
+    std::size_t examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples"))) {
+        if (entry.path().extension() != ".tvs") {
+            continue;
+        }
+        ++examples;
+        const std::string score = "'" + entry.path().string() + "'";
+        const CliResult model = RunProgram(program, false, "model " + score);
+        EXPECT_EQ(model.exitCode, 0) << entry.path();
+        EXPECT_EQ(model.err, "") << entry.path();
+        EXPECT_NE(model.out.find("\"staves\""), std::string::npos) << entry.path();
+        const CliResult performance = RunProgram(program, false, "performance " + score);
+        EXPECT_EQ(performance.exitCode, 0) << entry.path();
+        EXPECT_EQ(performance.err, "") << entry.path();
+        EXPECT_GT(std::count(performance.out.begin(), performance.out.end(), '\n'), 50) << entry.path();
+    }
+    EXPECT_GT(examples, 0u);
 }
 
 }  // namespace
