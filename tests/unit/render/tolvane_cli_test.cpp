@@ -48,8 +48,9 @@ protected:
     {
         const std::string out = m_dir + "/stdout";
         const std::string err = m_dir + "/stderr";
-        const std::string command = "'" + program + "' " + (withIni ? "--ini '" + m_ini + "' " : std::string()) +
-                                    arguments + " </dev/null >'" + out + "' 2>'" + err + "'";
+        const std::string quoted = program.find('\'') == std::string::npos ? "'" + program + "'" : program;
+        const std::string command = quoted + " " + (withIni ? "--ini '" + m_ini + "' " : std::string()) + arguments +
+                                    " </dev/null >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         CliResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -166,11 +167,13 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
     if (!std::filesystem::exists(desktop)) {
         GTEST_SKIP() << "the desktop program is not built";
     }
-    // No display is given: a window would fail to open rather than the help be printed.
-    const CliResult desktopHelp = RunProgram(desktop, false, "--help");
+    // On a display platform without a display, opening a window fails at once instead of printing.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" + desktop + "'";
+    const CliResult desktopHelp = RunProgram(noDisplay, false, "--help");
     EXPECT_EQ(desktopHelp.exitCode, 0) << desktopHelp.err;
     EXPECT_EQ(desktopHelp.out.rfind("usage: tolvane [SCORE.tvs]\n", 0), 0u) << desktopHelp.out;
-    EXPECT_EQ(RunProgram(desktop, false, "--version").out, "tolvane 1.0\n");
+    EXPECT_EQ(RunProgram(noDisplay, false, "--version").out, "tolvane 1.0\n");
+    EXPECT_NE(RunProgram(noDisplay, false, "").exitCode, 0);
 }
 
 TEST_F(TolvaneCliTest, SettingsFileThatCannotBeReadStopsBeforeAnyWork)
