@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_ids.h"
+#include "app/app_resources.h"
 #include "app/bitmap_button.h"
 #include "app/music_view.h"
 #include "app/player_bar.h"
@@ -20,6 +21,7 @@ CChildFrame::CChildFrame(CTolvaneApp& app, CTLV95Doc& document, QWidget* parent)
     : QMdiSubWindow(parent), m_app(app), m_document(document)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowIcon(ScoreIcon());
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

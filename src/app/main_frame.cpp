@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "app/app_ids.h"
+#include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/problems_dock.h"
 #include "app/tlv95_doc.h"
@@ -89,7 +90,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app) : m_app(app)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromLatin1(APP_TITLE));
-    setWindowIcon(QIcon(QStringLiteral(":/tolvane/icons/tolvane.png")));
+    setWindowIcon(AppIcon());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdiArea);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +34,10 @@ protected:
     CliResult Run(const std::string& arguments) const { return RunTolvaneCli(m_dir, m_ini, arguments); }
 
     // Runs a program, with the test's dictionary when withIni.
-    CliResult RunProgram(const std::string& program, bool withIni, const std::string& arguments) const
+    CliResult RunProgram(const std::string& program, bool withIni, const std::string& arguments,
+                         const std::string& prefix = std::string()) const
     {
-        return ::RunProgram(program, m_dir, withIni ? m_ini : std::string(), arguments);
+        return ::RunProgram(program, m_dir, withIni ? m_ini : std::string(), arguments, prefix);
     }
 
     std::string m_dir;
@@ -146,11 +148,13 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
     if (!std::filesystem::exists(desktop)) {
         GTEST_SKIP() << "the desktop program is not built";
     }
-    // No display is given: a window would fail to open rather than the help be printed.
-    const CliResult desktopHelp = RunProgram(desktop, false, "--help");
+    // On a display platform without a display, opening a window fails at once instead of printing.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb";
+    const CliResult desktopHelp = RunProgram(desktop, false, "--help", noDisplay);
     EXPECT_EQ(desktopHelp.status, 0) << desktopHelp.err;
     EXPECT_EQ(desktopHelp.out.rfind("usage: tolvane [SCORE.tvs]\n", 0), 0u) << desktopHelp.out;
-    EXPECT_EQ(RunProgram(desktop, false, "--version").out, "tolvane 1.0\n");
+    EXPECT_EQ(RunProgram(desktop, false, "--version", noDisplay).out, "tolvane 1.0\n");
+    EXPECT_NE(RunProgram(desktop, false, "", noDisplay).status, 0);
 }
 
 TEST_F(TolvaneCliTest, SettingsFileThatCannotBeReadStopsBeforeAnyWork)
@@ -233,6 +237,30 @@ TEST_F(TolvaneCliTest, ScoreWithoutMusicIsRefusedAlikeAndNothingWritten)
             EXPECT_FALSE(std::filesystem::exists(out)) << command << " " << score.name;
         }
     }
+}
+
+// Every tune shipped in examples/, with the dictionary and fonts the program ships: laid out and played
+// without a word on standard error.
+TEST_F(TolvaneCliTest, EveryExampleLaysOutAndPlaysCleanly)
+{
+    const std::string program = BinaryPath("bin/tolvane-cli");
+    std::size_t examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples"))) {
+        if (entry.path().extension() != ".tvs") {
+            continue;
+        }
+        ++examples;
+        const std::string score = "'" + entry.path().string() + "'";
+        const CliResult model = RunProgram(program, false, "model " + score);
+        EXPECT_EQ(model.status, 0) << entry.path();
+        EXPECT_EQ(model.err, "") << entry.path();
+        EXPECT_NE(model.out.find("\"staves\""), std::string::npos) << entry.path();
+        const CliResult performance = RunProgram(program, false, "performance " + score);
+        EXPECT_EQ(performance.status, 0) << entry.path();
+        EXPECT_EQ(performance.err, "") << entry.path();
+        EXPECT_GT(std::count(performance.out.begin(), performance.out.end(), '\n'), 50) << entry.path();
+    }
+    EXPECT_GT(examples, 0u);
 }
 
 }  // namespace

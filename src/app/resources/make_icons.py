@@ -190,3 +190,79 @@ d.polygon([(15, 5), (21, 10), (21, 12), (15, 8)], fill=BLACK)
 d.ellipse([19, 15, 25, 19], fill=DARK_RED)
 d.line([(25, 17), (25, 3)], fill=DARK_RED)
 save(icon, "icons", "tolvane.png")
+
+# --- The desktop icons: the program and its score files, full colour at the usual theme sizes ---------
+# Drawn four times larger and scaled down, so the small sizes keep smooth edges. They go to the icon
+# theme folders under data/icons/ (installed with the program) and serve as the window icons too.
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+DATA_ICONS = os.path.join(HERE, "..", "..", "..", "data", "icons", "hicolor")
+TARTAN_GREEN = (22, 92, 58)
+TARTAN_BLUE = (28, 52, 110)
+TARTAN_RED = (170, 30, 40)
+
+
+def staff_with_notes(d, box, scale):
+    """Five staff lines and two notes joined by a beam, within box (x0, y0, x1, y1)."""
+    x0, y0, x1, y1 = box
+    gap = (y1 - y0) / 6
+    line = max(1, round(scale * 1.2))
+    for i in range(5):
+        y = y0 + gap * (i + 1)
+        d.line([(x0, y), (x1, y)], fill=(30, 30, 30), width=line)
+    head_w, head_h = gap * 1.5, gap * 1.05
+    stem = max(2, round(scale * 2))
+    heads = [(x0 + (x1 - x0) * 0.28, y0 + gap * 4.5), (x0 + (x1 - x0) * 0.66, y0 + gap * 3.5)]
+    top = y0 - gap * 0.6
+    for hx, hy in heads:
+        d.ellipse([hx - head_w / 2, hy - head_h / 2, hx + head_w / 2, hy + head_h / 2], fill=(0, 0, 0))
+        sx = hx + head_w / 2 - stem / 2
+        d.rectangle([sx - stem / 2, top, sx + stem / 2, hy], fill=(0, 0, 0))
+    beam = gap * 0.8
+    d.polygon([(heads[0][0] + head_w / 2 - stem, top), (heads[1][0] + head_w / 2, top),
+               (heads[1][0] + head_w / 2, top + beam), (heads[0][0] + head_w / 2 - stem, top + beam)], fill=(0, 0, 0))
+    # A gracenote before the first note, as pipe music has before nearly every note.
+    gx, gy = heads[0][0] - head_w * 1.1, y0 + gap * 1.5
+    d.ellipse([gx - head_w / 4, gy - head_h / 4, gx + head_w / 4, gy + head_h / 4], fill=TARTAN_RED)
+    d.line([(gx + head_w / 4, gy), (gx + head_w / 4, y0 - gap * 1.4)], fill=TARTAN_RED, width=max(1, round(scale)))
+
+
+def program_icon(size):
+    big = size * 4
+    scale = big / 64
+    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    margin = big * 0.06
+    radius = big * 0.16
+    d.rounded_rectangle([margin, margin, big - margin, big - margin], radius=radius, fill=TARTAN_GREEN)
+    # A band of sett across the tile: blue with a red stripe.
+    d.rectangle([margin, big * 0.70, big - margin, big * 0.82], fill=TARTAN_BLUE)
+    d.rectangle([margin, big * 0.75, big - margin, big * 0.77], fill=TARTAN_RED)
+    d.rounded_rectangle([big * 0.16, big * 0.14, big * 0.84, big * 0.66], radius=radius * 0.5, fill=(250, 248, 240))
+    staff_with_notes(d, (big * 0.2, big * 0.2, big * 0.8, big * 0.62), scale)
+    return image.resize((size, size), Image.Resampling.LANCZOS)
+
+
+def document_icon(size):
+    big = size * 4
+    scale = big / 64
+    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    left, top, right, bottom = big * 0.16, big * 0.06, big * 0.84, big * 0.94
+    fold = big * 0.2
+    outline = max(1, round(scale * 1.5))
+    d.polygon([(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)],
+              fill=(252, 252, 250), outline=(90, 90, 90), width=outline)
+    d.polygon([(right - fold, top), (right - fold, top + fold), (right, top + fold)], fill=(210, 210, 205),
+              outline=(90, 90, 90), width=outline)
+    d.rectangle([left + outline, bottom - big * 0.16, right - outline, bottom - big * 0.1], fill=TARTAN_GREEN)
+    staff_with_notes(d, (left + big * 0.06, top + big * 0.3, right - big * 0.06, top + big * 0.62), scale)
+    return image.resize((size, size), Image.Resampling.LANCZOS)
+
+
+for size in ICON_SIZES:
+    folder = os.path.join(DATA_ICONS, "%dx%d" % (size, size))
+    os.makedirs(os.path.join(folder, "apps"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "mimetypes"), exist_ok=True)
+    program_icon(size).save(os.path.join(folder, "apps", "tolvane.png"))
+    document_icon(size).save(os.path.join(folder, "mimetypes", "text-x-tolvane-score.png"))
