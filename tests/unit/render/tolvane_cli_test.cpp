@@ -105,7 +105,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
     EXPECT_EQ(model.err.find(unknown, first + 1), std::string::npos) << model.err;
 
     struct Case {
-        const char* arguments;
+        std::string arguments;
         int exitCode;
         const char* message;
     };
@@ -124,6 +124,8 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
         {"image x.tvs out", 2, "cannot write a picture named \"out\""},
         {"image x.tvs -", 2, "cannot write a picture named \"-\""},
         {"image x.tvs dir.png/out", 2, "cannot write a picture named \"dir.png/out\""},
+        {"image " + SourcePath("examples/the_heather_road.tvs") + " /nonexistent/out.png", 1,
+         "tolvane-cli: cannot create \"/nonexistent/out.png\": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.arguments);
