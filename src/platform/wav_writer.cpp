@@ -58,7 +58,7 @@ bool CWavWriter::Open(const std::string& path, std::string& error)
     }
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file == nullptr) {
-        error = path + ": " + std::strerror(errno);
+        error = "cannot write \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     m_path = path;
@@ -141,7 +141,7 @@ bool CWavWriter::Close(std::string& error)
     }
     m_file = nullptr;
     if (m_failed) {
-        error = m_path + ": " + std::strerror(m_errno != 0 ? m_errno : EIO);
+        error = "cannot write \"" + m_path + "\": " + std::strerror(m_errno != 0 ? m_errno : EIO);
         std::remove(m_path.c_str());
         return false;
     }

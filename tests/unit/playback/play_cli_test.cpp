@@ -119,7 +119,8 @@ TEST_F(PlayCli, WavRendersThePlayOnTheSynthesizerOrTheSpeaker)
         {"wav " + Score("empty.tvs", "", "& 2_4 !I") + " '" + m_dir + "/empty.wav'", 1, "no music in"},
         {"wav '" + m_dir + "/missing.tvs' '" + m_dir + "/x.wav'", 1,
          "cannot open \"" + m_dir + "/missing.tvs\": No such file or directory"},
-        {"wav " + score + " '" + m_dir + "/no/such/folder/x.wav'", 1, "x.wav"},
+        {"wav " + score + " '" + m_dir + "/no/such/folder/x.wav'", 1,
+         "tolvane-cli: cannot write \"" + m_dir + "/no/such/folder/x.wav\": No such file or directory\n"},
     };
     for (const CBad& c : bad) {
         run = Run(c.arguments);
