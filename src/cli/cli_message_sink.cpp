@@ -1,6 +1,8 @@
 #include "cli/cli_message_sink.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 void CCliMessageSink::Show(const CMessage& message)
@@ -16,3 +18,5 @@ void CCliMessageSink::Show(const CMessage& message)
 }
 
 void CliError(const std::string& problem) { std::fprintf(stderr, "tolvane-cli: %s\n", problem.c_str()); }
+
+std::string SystemReason(const char* fallback) { return errno != 0 ? std::strerror(errno) : fallback; }

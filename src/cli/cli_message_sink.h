@@ -11,3 +11,5 @@ public:
 
 // Prints "tolvane-cli: problem" on standard error.
 void CliError(const std::string& problem);
+// What the system said about the last failed call (errno), or fallback when it said nothing.
+std::string SystemReason(const char* fallback);

@@ -1,6 +1,7 @@
 #include "cli/image_commands.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -54,14 +55,14 @@ int ReportResult(EPictureResult result, const std::string& path)
             std::fprintf(stderr, "tolvane-cli: the picture cannot be made in the format of %s\n", path.c_str());
             break;
         case EPictureResult::CreateFailed:
-            std::fprintf(stderr, "tolvane-cli: could not create %s\n", path.c_str());
+            CliError("cannot create \"" + path + "\": " + SystemReason("the file could not be made"));
             break;
         case EPictureResult::OutOfMemory:
             std::fprintf(stderr, "tolvane-cli: not enough memory for %s\n", path.c_str());
             break;
         case EPictureResult::WriteFailed:
         case EPictureResult::Cancelled:
-            std::fprintf(stderr, "tolvane-cli: could not write %s\n", path.c_str());
+            CliError("cannot write \"" + path + "\": " + SystemReason("the file could not be written"));
             break;
     }
     return EXIT_FAILED;
@@ -119,6 +120,7 @@ int RunImage(const std::vector<std::string>& args)
     picture.tunes = &view.ScreenTunes();
     picture.extent = view.Extent();
     picture.style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+    errno = 0;
     return ReportResult(ExportScorePicture(picture, paths[1], CurrentScreenInfo(), nullptr), paths[1]);
 #else
     return WithoutQt();
@@ -144,6 +146,7 @@ int RunSpecimen(const std::vector<std::string>& args)
         CliError("the music fonts TLV1 to TLV8 could not be loaded from the program's data folder");
         return EXIT_FAILED;
     }
+    errno = 0;
     return ReportResult(WriteSpecimenSheet(*surface, CSymbolDictionary::Instance(), args[0]), args[0]);
 #else
     return WithoutQt();

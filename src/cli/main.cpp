@@ -85,6 +85,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(next) + 1, args.end());
     for (const CCliCommand& command : CliCommands()) {
         if (name == command.name) {
+            if (rest.size() == 1 && (rest[0] == "--help" || rest[0] == "-h")) {
+                std::printf("usage: tolvane-cli [--ini PATH] %s %s\n  %s\n", command.name, command.arguments,
+                            command.summary);
+                return EXIT_OK;
+            }
             if (!iniPath.empty()) {
                 // A settings file that cannot be read would leave an empty dictionary: every symbol unknown.
                 std::string text;

@@ -1,8 +1,10 @@
 #include "cli/performance_commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
+#include "cli/cli_message_sink.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/opened_score.h"
@@ -90,5 +92,10 @@ int RunMidi(const std::vector<std::string>& args)
     const CMidiFileSettings settings =
         MidiFileSettingsOf(score.Instruments(), score.View().ScreenTunes(), INITIAL_CHANTER_VOLUME,
                            INITIAL_TENOR_VOLUME, INITIAL_BASS_VOLUME);
-    return ExportMidiFile(paths[1], score.Performance(), settings) ? EXIT_OK : EXIT_FAILED;
+    errno = 0;
+    if (!WriteMidiFile(paths[1], score.Performance(), settings)) {
+        CliError("cannot write \"" + paths[1] + "\": " + SystemReason("the file could not be written"));
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
 }

@@ -70,7 +70,7 @@ bool CWavWriter::Open(const std::string& path, std::string& error)
         reason = errno;
     }
     if (m_file == nullptr) {
-        error = path + ": " + std::strerror(reason != 0 ? reason : EEXIST);
+        error = "cannot write \"" + path + "\": " + std::strerror(reason != 0 ? reason : EEXIST);
         return false;
     }
     m_path = path;
@@ -157,7 +157,7 @@ bool CWavWriter::Close(std::string& error)
         m_errno = errno;
     }
     if (m_failed) {
-        error = m_path + ": " + std::strerror(m_errno != 0 ? m_errno : EIO);
+        error = "cannot write \"" + m_path + "\": " + std::strerror(m_errno != 0 ? m_errno : EIO);
         std::remove(m_workPath.c_str());
         return false;
     }

@@ -66,7 +66,8 @@ TEST_F(PerformanceCli, RefusalsAndUsage)
     const CRun unwritable =
         Run("midi '" + TestDataPath("playback/cli_tune.tvs") + "' '" + m_dir + "/no/such/folder/x.mid'");
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("Error in saving the midi file!"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(unwritable.err,
+              "tolvane-cli: cannot write \"" + m_dir + "/no/such/folder/x.mid\": No such file or directory\n");
 
     EXPECT_EQ(Run("midi '" + TestDataPath("playback/cli_tune.tvs") + "'").status, 2);
     EXPECT_EQ(Run("performance").status, 2);

@@ -98,7 +98,8 @@ TEST_F(PlayCli, WavRendersThePlayOnTheSynthesizerOrTheSpeaker)
         {"wav " + Score("empty.tvs", "", "& 2_4 !I") + " '" + m_dir + "/empty.wav'", 1, "no music in"},
         {"wav '" + m_dir + "/missing.tvs' '" + m_dir + "/x.wav'", 1,
          "cannot open \"" + m_dir + "/missing.tvs\": No such file or directory"},
-        {"wav " + score + " '" + m_dir + "/no/such/folder/x.wav'", 1, "x.wav"},
+        {"wav " + score + " '" + m_dir + "/no/such/folder/x.wav'", 1,
+         "tolvane-cli: cannot write \"" + m_dir + "/no/such/folder/x.wav\": No such file or directory\n"},
     };
     for (const CBad& c : bad) {
         run = Run(c.arguments);
@@ -124,9 +125,10 @@ TEST_F(PlayCli, PlayPrintsEachElementAsItSoundsAndEnds)
 
 TEST_F(PlayCli, CtrlCStopsThePlay)
 {
-    // About twenty seconds of music, stopped after half a second.
+    // About twenty seconds of music, stopped as soon as the first note sounds.
     const std::string score = Score("long.tvs", "", "& 2_4 LA_1 ! B_1 ! C_1 ! D_1 ! E_1 ! F_1 ! HG_1 ! HA_1 !I");
-    const CRun run = Run("play " + score + " --device " + SpeakerNumber(), "timeout --preserve-status -s INT 0.5");
+    const CRun run = Run("play " + score + " --device " + SpeakerNumber(),
+                         "bash '" + SourcePath("tests/scripts/interrupt_when_started.sh") + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;

@@ -86,7 +86,7 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
     EXPECT_EQ(model.err.find(unknown, first + 1), std::string::npos) << model.err;
 
     struct Case {
-        const char* arguments;
+        std::string arguments;
         int exitCode;
         const char* message;
     };
@@ -105,6 +105,8 @@ TEST_F(TolvaneCliTest, ModelReportsUnknownSymbolsAndBadArguments)
         {"image x.tvs out", 2, "cannot write a picture named \"out\""},
         {"image x.tvs -", 2, "cannot write a picture named \"-\""},
         {"image x.tvs dir.png/out", 2, "cannot write a picture named \"dir.png/out\""},
+        {"image " + SourcePath("examples/the_heather_road.tvs") + " /nonexistent/out.png", 1,
+         "tolvane-cli: cannot create \"/nonexistent/out.png\": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.arguments);
@@ -142,6 +144,10 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
         }
     }
     EXPECT_NE(help.out.find("normalize    SCORE | --new"), std::string::npos) << help.out;
+    const CliResult imageHelp = RunProgram(program, false, "image --help");
+    EXPECT_EQ(imageHelp.exitCode, 0);
+    EXPECT_EQ(imageHelp.out.rfind("usage: tolvane-cli [--ini PATH] image SCORE OUT [--zoom N]\n", 0), 0u)
+        << imageHelp.out;
     EXPECT_EQ(RunProgram(program, false, "--version").out, "tolvane-cli 1.0\n");
 
     const std::string desktop = BinaryPath("bin/tolvane");

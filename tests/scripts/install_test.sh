@@ -14,7 +14,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 share="$prefix/share/tolvane"
 for file in bin/tolvane bin/tolvane-cli share/applications/tolvane.desktop share/mime/packages/tolvane.xml \
     share/man/man1/tolvane.1 share/man/man1/tolvane-cli.1 share/tolvane/TLV32.INI share/tolvane/LICENSE \
-    share/tolvane/TLV-fonts-OFL.txt share/tolvane/notation.md share/tolvane/examples/the_heather_road.tvs; do
+    share/tolvane/TLV-fonts-OFL.txt share/tolvane/notation.md share/tolvane/notation/melody_notes.png \
+    share/tolvane/examples/the_heather_road.tvs; do
     [ -s "$prefix/$file" ] || fail "missing $file"
 done
 for n in 1 2 3 4 5 6 7 8; do
