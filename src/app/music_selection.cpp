@@ -4,6 +4,7 @@
 
 #include "language/categories.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/music_symbol.h"
 #include "model/section.h"
 #include "model/staff.h"
@@ -51,9 +52,9 @@ void ForEachSymbolInArea(const CTuneList& tunes, const CRect& area, Visit visit)
         if (!staff.GetRect().Intersects(area)) {
             return;
         }
-        staff.ForEachBar([&](const CBar& bar) {
+        ForEachBar(staff, [&](const CBar& bar) {
             if (bar.GetRect().Intersects(area)) {
-                bar.ForEachSymbol(visit);
+                ForEachSymbol(bar, visit);
             }
         });
     });

@@ -16,24 +16,6 @@ public:
     CBar& operator=(const CBar&) = delete;
 
     const std::vector<std::unique_ptr<CMusicSymbol>>& GetSymbols() const { return m_symbols; }
-    // The walks of the model: every symbol in score order; FindSymbol stops at the first that passes.
-    template <typename Visit>
-    void ForEachSymbol(Visit&& visit) const
-    {
-        for (const auto& symbol : m_symbols) {
-            visit(*symbol);
-        }
-    }
-    template <typename Test>
-    CMusicSymbol* FindSymbol(Test&& test) const
-    {
-        for (const auto& symbol : m_symbols) {
-            if (test(*symbol)) {
-                return symbol.get();
-            }
-        }
-        return nullptr;
-    }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetTrailingSignWidth() const { return m_trailingSignWidth; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/layout_context.h"
+#include "model/model_walk.h"
 #include "model/staff.h"
 #include "model/tune.h"
 
@@ -11,7 +12,7 @@ namespace {
 int ColumnCount(const CTune& tune)
 {
     int m = MAX_BAR_COLUMNS;
-    tune.ForEachStaff([&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.GetBars().size())); });
+    ForEachStaff(tune, [&](const CStaff& staff) { m = std::min(m, static_cast<int>(staff.GetBars().size())); });
     return m;
 }
 
@@ -43,7 +44,7 @@ std::vector<int> ColumnWidths(const CTune& tune)
     if (m == 0) {
         return columns;
     }
-    tune.ForEachStaff([&](const CStaff& staff) {
+    ForEachStaff(tune, [&](const CStaff& staff) {
         const std::vector<int> widths = BarWidths(staff);
         // The last bars line up one by one from the right; the leading ones share the first column.
         std::size_t remaining = widths.size();
@@ -153,7 +154,7 @@ CScrollSteps RecomputeTuneSize(CTune& tune)
     }
     tune.RecomputeWidth();
     CScrollSteps steps;
-    tune.ForEachStaff([&](const CStaff& staff) {
+    ForEachStaff(tune, [&](const CStaff& staff) {
         steps.tallestStaff = std::max(steps.tallestStaff, staff.GetHeight());
         for (const auto& bar : staff.GetBars()) {
             steps.widestBar = std::max(steps.widestBar, bar->GetWidth());
@@ -167,7 +168,7 @@ CScrollSteps RecomputeTuneSize(CTune& tune)
 void LineUpTune(CTune& tune)
 {
     int longest = 0;
-    tune.ForEachStaff([&](const CStaff& staff) {
+    ForEachStaff(tune, [&](const CStaff& staff) {
         long long total = 0;
         for (const auto& bar : staff.GetBars()) {
             total += bar->GetWidth();
@@ -175,7 +176,7 @@ void LineUpTune(CTune& tune)
         longest = std::max(longest, static_cast<int>(std::min<long long>(total, 0x7fffffff)));
     });
     const std::vector<int> columns = ColumnWidths(tune);
-    tune.ForEachStaff([&](CStaff& staff) {
+    ForEachStaff(tune, [&](CStaff& staff) {
         if (tune.m_alignBars) {
             AlignStaff(staff, columns);
         } else {
@@ -200,7 +201,7 @@ void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune)
         columns.back() = ClampToInt(columns.back() + room % count);
     }
     const int target = ClampToInt(static_cast<long long>(printableWidth) - tune.GetTrailingOverhang());
-    tune.ForEachStaff([&](CStaff& staff) {
+    ForEachStaff(tune, [&](CStaff& staff) {
         if (tune.m_alignBars) {
             AlignStaff(staff, columns);
         } else {

@@ -8,6 +8,7 @@
 #include "model/bar_alignment.h"
 #include "model/bar_builder.h"
 #include "model/layout_context.h"
+#include "model/model_walk.h"
 #include "model/staff_builder.h"
 #include "model/staff_tokens.h"
 #include "model/version_header.h"
@@ -348,9 +349,10 @@ std::unique_ptr<CTune> CScoreBuilder::BuildTune(int x, int y)
     tune->m_height = tune->m_headerHeight + sectionHeights + tune->m_footerHeight + lastBottom;
     tune->m_width = widest + tune->m_trailingOverhang;
 
-    tune->m_daCapo = tune->FindSymbol([](const CMusicSymbol& s) {
-        return s.GetCategory() == CAT_SIGN_REPEAT && (s.GetName() == "dacapoalfine" || s.GetName() == "dacapoalcoda");
-    }) != nullptr;
+    tune->m_daCapo = FindSymbol(*tune, [](const CMusicSymbol& s) {
+                         return s.GetCategory() == CAT_SIGN_REPEAT &&
+                                (s.GetName() == "dacapoalfine" || s.GetName() == "dacapoalcoda");
+                     }) != nullptr;
 
     LineUpTune(*tune);
     tune->RecomputeHeight(dc);

@@ -13,37 +13,6 @@ public:
     CSection& operator=(const CSection&) = delete;
 
     const std::vector<std::unique_ptr<CStaff>>& GetStaves() const { return m_staves; }
-    template <typename Visit>
-    void ForEachStaff(Visit&& visit) const
-    {
-        for (const auto& staff : m_staves) {
-            visit(*staff);
-        }
-    }
-    template <typename Visit>
-    void ForEachBar(Visit&& visit) const
-    {
-        for (const auto& staff : m_staves) {
-            staff->ForEachBar(visit);
-        }
-    }
-    template <typename Visit>
-    void ForEachSymbol(Visit&& visit) const
-    {
-        for (const auto& staff : m_staves) {
-            staff->ForEachSymbol(visit);
-        }
-    }
-    template <typename Test>
-    CMusicSymbol* FindSymbol(Test&& test) const
-    {
-        for (const auto& staff : m_staves) {
-            if (CMusicSymbol* found = staff->FindSymbol(test)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/categories.h"
+#include "model/model_walk.h"
 
 void CStaff::Shift(int d)
 {
@@ -37,7 +38,7 @@ void CStaff::RecomputeLines()
 {
     const CMusicSymbol* first = nullptr;
     const CMusicSymbol* last = nullptr;
-    ForEachSymbol([&](const CMusicSymbol& s) {
+    ForEachSymbol(*this, [&](const CMusicSymbol& s) {
         const int c = s.GetCategory();
         if (!first && (c == CAT_START_SECTION || c == CAT_BAR)) {
             first = &s;

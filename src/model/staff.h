@@ -18,30 +18,6 @@ public:
     CStaff& operator=(const CStaff&) = delete;
 
     const std::vector<std::unique_ptr<CBar>>& GetBars() const { return m_bars; }
-    template <typename Visit>
-    void ForEachBar(Visit&& visit) const
-    {
-        for (const auto& bar : m_bars) {
-            visit(*bar);
-        }
-    }
-    template <typename Visit>
-    void ForEachSymbol(Visit&& visit) const
-    {
-        for (const auto& bar : m_bars) {
-            bar->ForEachSymbol(visit);
-        }
-    }
-    template <typename Test>
-    CMusicSymbol* FindSymbol(Test&& test) const
-    {
-        for (const auto& bar : m_bars) {
-            if (CMusicSymbol* found = bar->FindSymbol(test)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }

@@ -18,37 +18,6 @@ public:
 
     bool GetAlignBars() const { return m_alignBars; }
     const std::vector<std::unique_ptr<CSection>>& GetSections() const { return m_sections; }
-    template <typename Visit>
-    void ForEachStaff(Visit&& visit) const
-    {
-        for (const auto& section : m_sections) {
-            section->ForEachStaff(visit);
-        }
-    }
-    template <typename Visit>
-    void ForEachBar(Visit&& visit) const
-    {
-        for (const auto& section : m_sections) {
-            section->ForEachBar(visit);
-        }
-    }
-    template <typename Visit>
-    void ForEachSymbol(Visit&& visit) const
-    {
-        for (const auto& section : m_sections) {
-            section->ForEachSymbol(visit);
-        }
-    }
-    template <typename Test>
-    CMusicSymbol* FindSymbol(Test&& test) const
-    {
-        for (const auto& section : m_sections) {
-            if (CMusicSymbol* found = section->FindSymbol(test)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }
@@ -120,19 +89,3 @@ private:
     int m_tallestStaff = 0;
     int m_widestBar = 0;
 };
-
-// The same walks over every tune of a score.
-template <typename Visit>
-void ForEachStaff(const std::vector<std::unique_ptr<CTune>>& tunes, Visit&& visit)
-{
-    for (const auto& tune : tunes) {
-        tune->ForEachStaff(visit);
-    }
-}
-template <typename Visit>
-void ForEachSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, Visit&& visit)
-{
-    for (const auto& tune : tunes) {
-        tune->ForEachSymbol(visit);
-    }
-}

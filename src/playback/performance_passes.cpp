@@ -6,6 +6,7 @@
 
 #include "language/categories.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/music_symbol.h"
 #include "model/section.h"
 #include "model/staff.h"
@@ -23,19 +24,19 @@ constexpr std::string_view BIS = "'bis";
 template <class Test>
 bool SectionHolds(const CSection& section, Test test)
 {
-    return section.FindSymbol(test) != nullptr;
+    return FindSymbol(section, test) != nullptr;
 }
 
 bool BarHoldsName(const CBar& bar, std::string_view name)
 {
-    return bar.FindSymbol([&](const CMusicSymbol& symbol) { return symbol.GetName() == name; }) != nullptr;
+    return FindSymbol(bar, [&](const CMusicSymbol& symbol) { return symbol.GetName() == name; }) != nullptr;
 }
 
 bool StaffHoldsDaCapoAlFine(const CStaff& staff)
 {
-    return staff.FindSymbol([](const CMusicSymbol& symbol) {
-        return symbol.GetCategory() == CAT_SIGN_REPEAT && symbol.GetName() == "dacapoalfine";
-    }) != nullptr;
+    return FindSymbol(staff, [](const CMusicSymbol& symbol) {
+               return symbol.GetCategory() == CAT_SIGN_REPEAT && symbol.GetName() == "dacapoalfine";
+           }) != nullptr;
 }
 
 bool IsFirstEnding(const CSoundEvent& event) { return (event.timeLineFlags & TL_FIRST) != 0; }
@@ -250,9 +251,9 @@ void CTuneBuilder::TransferEndings(const CTune& tune, std::vector<CSectionPerfor
     for (const auto& section : tune.GetSections()) {
         // Bars are counted from 0 across the section's staves: the position names the same bar in the target part.
         std::size_t barIndex = 0;
-        section->ForEachBar([&](const CBar& bar) {
+        ForEachBar(*section, [&](const CBar& bar) {
             const std::size_t position = barIndex++;
-            const CMusicSymbol* marker = bar.FindSymbol(forOtherPart);
+            const CMusicSymbol* marker = FindSymbol(bar, forOtherPart);
             if (!marker) {
                 return;
             }
@@ -267,7 +268,7 @@ void CTuneBuilder::TransferEndings(const CTune& tune, std::vector<CSectionPerfor
                 }
                 const CBarEvents* previous = position > 0 ? &bars[position - 1] : nullptr;
                 bars[position].ReplaceEnding([&](CBarEvents& events) {
-                    bar.ForEachSymbol([&](CMusicSymbol& symbol) {
+                    ForEachSymbol(bar, [&](CMusicSymbol& symbol) {
                         if (forOtherPart(symbol)) {
                             Sound(symbol, events, previous, 1);
                         }

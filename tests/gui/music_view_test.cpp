@@ -25,6 +25,7 @@
 #include "gui_fixture.h"
 #include "gui_tests.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/music_symbol.h"
 #include "model/section.h"
 #include "model/staff.h"
@@ -47,7 +48,7 @@ std::pair<int, int> Highlights(const CStaff* staff)
 {
     int on = 0;
     int off = 0;
-    staff->ForEachSymbol([&](const CMusicSymbol& symbol) { (symbol.IsHighlighted() ? on : off) += 1; });
+    ForEachSymbol(*staff, [&](const CMusicSymbol& symbol) { (symbol.IsHighlighted() ? on : off) += 1; });
     return {on, off};
 }
 

@@ -14,6 +14,7 @@
 #include "app/tlv95_view.h"
 #include "app/tolvane_app.h"
 #include "gui_fixture.h"
+#include "model/model_walk.h"
 #include "model/tune.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/bar_alignment.h"
+#include "model/model_walk.h"
 #include "model_test_support.h"
 
 namespace {
@@ -13,7 +14,7 @@ using Tunes = std::vector<std::unique_ptr<CTune>>;
 std::vector<CStaff*> Staves(const Tunes& tunes)
 {
     std::vector<CStaff*> staves;
-    tunes.at(0)->ForEachStaff([&](CStaff& staff) { staves.push_back(&staff); });
+    ForEachStaff(*tunes.at(0), [&](CStaff& staff) { staves.push_back(&staff); });
     return staves;
 }
 

@@ -6,6 +6,7 @@
 
 #include "language/symbol_dictionary.h"
 #include "model/font_set.h"
+#include "model/model_walk.h"
 #include "model/score_builder.h"
 #include "model/tune.h"
 #include "platform/fake_surface.h"

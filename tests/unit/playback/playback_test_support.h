@@ -6,6 +6,7 @@
 
 #include "language/symbol_dictionary.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/music_symbol.h"
 #include "model/section.h"
 #include "model/staff.h"

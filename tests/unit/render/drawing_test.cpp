@@ -8,6 +8,7 @@
 #include "language/categories.h"
 #include "language/symbol_dictionary.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/score_builder.h"
 #include "model/section.h"
 #include "model/staff.h"

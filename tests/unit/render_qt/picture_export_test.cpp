@@ -21,6 +21,7 @@
 #include "language/categories.h"
 #include "language/symbol_dictionary.h"
 #include "model/bar.h"
+#include "model/model_walk.h"
 #include "model/section.h"
 #include "model/staff.h"
 #include "model/tune.h"
@@ -159,13 +160,7 @@ bool ReadPgm(const std::string& path, int& width, int& height, std::string& pixe
 
 CMusicSymbol* FindSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, const std::string& name, int nth = 0)
 {
-    for (const auto& tune : tunes) {
-        if (CMusicSymbol* found =
-                tune->FindSymbol([&](const CMusicSymbol& symbol) { return symbol.GetName() == name && nth-- == 0; })) {
-            return found;
-        }
-    }
-    return nullptr;
+    return ::FindSymbol(tunes, [&](const CMusicSymbol& symbol) { return symbol.GetName() == name && nth-- == 0; });
 }
 
 // The example tune laid out on the shipped fonts and dictionary, as the music view shows it at zoom 100.
