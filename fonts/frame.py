@@ -87,10 +87,6 @@ BIS_LABEL_TOP = BIS_TOP - TIMELINE_THICK - 2 * PX
 # Texts above the staff (repeat instructions): between the gracenote beams and the endings.
 TEXT_BASE = GRACE_TOP + 80
 
-# Piobaireachd marks under a note: drawn inside the cell; when the note reaches lower the program
-# pushes the mark below the note and gives the staff the room.
-UNDER_MARK_TOP = -1280
-
 BAR_THIN = 2 * PX
 BAR_THICK = 6 * PX
 

@@ -65,15 +65,29 @@ def melody_note(pitch, value, beamed):
         name = _head_name(value)
         y = fr.pitch_y(pitch)
         width = _head(canvas, src, name, side, y, fr.MELODY_SCALE)
+        flagged = not beamed and value in DOWN_FLAGS
+        stem_end = flagged_stem_end(src, pitch, value) if flagged else fr.STEM_END
         if value >= 2:
-            canvas.rect(side, fr.STEM_END, side + fr.STEM, y)
-        if not beamed and value in DOWN_FLAGS:
-            canvas.source_glyph(DOWN_FLAGS[value], side + fr.STEM / 2, fr.STEM_END, fr.MELODY_SCALE)
+            canvas.rect(side, stem_end, side + fr.STEM, y)
+        if flagged:
+            canvas.source_glyph(DOWN_FLAGS[value], side + fr.STEM / 2, stem_end, fr.MELODY_SCALE)
         if pitch == fr.HA and not beamed:
             canvas.rect(side - HA_MARGIN, fr.HA_LEDGER[1], side + width + HA_MARGIN, fr.HA_LEDGER[0])
         return Glyph(canvas, int(round(side + width + side)))
 
     return recipe
+
+
+FLAG_CLEARANCE = 4 * fr.PX  # white between the tip of a flag and the head above it
+
+
+def flagged_stem_end(src, pitch, value):
+    """Stems end at one height, but a low note's flags would run into its head there (the flags of
+    sixteenths and thirty-seconds reach far up the stem): such a stem is drawn longer, so that its
+    flags start at its end and stay clear of the head."""
+    head_bottom = fr.pitch_y(pitch) + src.bounds(_head_name(value))[1] * fr.MELODY_SCALE
+    flag_height = src.bounds(DOWN_FLAGS[value])[3] * fr.MELODY_SCALE
+    return min(fr.STEM_END, int(math.floor(head_bottom - FLAG_CLEARANCE - flag_height)))
 
 
 def high_a_reference(src):
@@ -128,7 +142,26 @@ def fermata(pitch):
 # -- gracenotes ---------------------------------------------------------------------------------
 
 GRACE_HEAD = "noteheads.s2"
-GRACE_FLAGS = {1: "flags.u3", 3: "flags.u5"}
+# A gracenote's flags are short tapered strokes stacked as tightly as the beams of a group, so that
+# even the high A's three flags stay clear of its head with its stem ending at the beams' height.
+GRACE_FLAG_LENGTH = 140
+GRACE_FLAG_DROP = 130
+GRACE_FLAG_THICK = 56
+GRACE_FLAG_TIP = 22
+GRACE_STUB = 100  # the deeper beams of a lone thirty-second next to a held note
+
+
+def _grace_flag(canvas, x, top):
+    steps = 8
+    upper = []
+    lower = []
+    for k in range(steps + 1):
+        u = k / float(steps)
+        px = x + GRACE_FLAG_LENGTH * u
+        py = top - GRACE_FLAG_DROP * u ** 1.5
+        upper.append((px, py))
+        lower.append((px, py - GRACE_FLAG_THICK + (GRACE_FLAG_THICK - GRACE_FLAG_TIP) * u))
+    canvas.polygon(upper + list(reversed(lower)))
 
 
 def _grace_note(canvas, src, pitch, x, flags=0, stem_top=fr.GRACE_TOP):
@@ -140,14 +173,60 @@ def _grace_note(canvas, src, pitch, x, flags=0, stem_top=fr.GRACE_TOP):
     canvas.rect(left, y + 10, right, stem_top)
     if pitch == fr.HA:
         canvas.rect(x - fr.GRACE_LEDGER_OVERHANG, fr.HA_LEDGER[1], right + fr.GRACE_LEDGER_OVERHANG, fr.HA_LEDGER[0])
-    if flags:
-        canvas.source_glyph(GRACE_FLAGS[flags], left + fr.GRACE_STEM / 2, stem_top, fr.GRACE_SCALE)
+    for level in range(flags):
+        _grace_flag(canvas, right, stem_top - (fr.GRACE_BEAMS[0][1] - fr.GRACE_BEAMS[level][1]))
     return left, right
 
 
-def _grace_beams(canvas, left, right, levels=3):
-    for bottom, top in fr.GRACE_BEAMS[:levels]:
-        canvas.rect(left, bottom, right, top)
+def parse_movement(data):
+    """(pitch, held) for each gracenote of play data: a note followed by a duration code is held
+    longer and is written as a small eighth (the E of a cadence, the struck note of an echo beat)."""
+    notes = []
+    for i, c in enumerate(data):
+        if c in _PITCH_OF:
+            held = i + 1 < len(data) and (data[i + 1].isdigit() or data[i + 1] in "~*")
+            notes.append((_PITCH_OF[c], held))
+    return notes
+
+
+_PITCH_OF = {letter: i for i, letter in enumerate(fr.LETTERS)}
+
+
+def _grace_group(canvas, src, notes, held_fermata=False):
+    """Notes of a group on their pitches, stems to one height; the first beam joins them all, the
+    two deeper beams join the gracenotes that are not held (a lone one gets stubs)."""
+    if len(notes) == 1:
+        pitch, held = notes[0]
+        _grace_note(canvas, src, pitch, 0, flags=1 if held else 3)
+        stems = [(0, 0)]
+    else:
+        stems = [_grace_note(canvas, src, p, i * fr.GRACE_STEP) for i, (p, _) in enumerate(notes)]
+        bottom, top = fr.GRACE_BEAMS[0]
+        canvas.rect(stems[0][0], bottom, stems[-1][1], top)
+        i = 0
+        while i < len(notes):
+            if notes[i][1]:
+                i += 1
+                continue
+            j = i
+            while j + 1 < len(notes) and not notes[j + 1][1]:
+                j += 1
+            if j > i:
+                left, right = stems[i][0], stems[j][1]
+            elif i + 1 < len(notes):
+                left, right = stems[i][0], stems[i][0] + GRACE_STUB
+            else:
+                left, right = stems[i][1] - GRACE_STUB, stems[i][1]
+            for bottom, top in fr.GRACE_BEAMS[1:]:
+                canvas.rect(left, bottom, right, top)
+            i = j + 1
+    if held_fermata:
+        y0 = src.bounds("scripts.ufermata")[1]
+        scale = fr.GRACE_SCALE * 1.2
+        for (pitch, held), (left, right) in zip(notes, stems):
+            if held:
+                centre = (left + right) / 2.0 if len(notes) > 1 else fr.GRACE_STEM
+                canvas.source_glyph("scripts.ufermata", centre, fr.GRACE_TOP + 40 - y0 * scale, scale)
 
 
 def gracenotes(pitches):
@@ -156,31 +235,19 @@ def gracenotes(pitches):
 
     def recipe(src):
         canvas = Canvas(src)
-        if len(pitches) == 1:
-            _grace_note(canvas, src, pitches[0], 0, flags=3)
-        else:
-            stems = [_grace_note(canvas, src, p, i * fr.GRACE_STEP) for i, p in enumerate(pitches)]
-            _grace_beams(canvas, stems[0][0], stems[-1][1])
+        _grace_group(canvas, src, [(p, False) for p in pitches])
         return fit(canvas, fr.PX, 2 * fr.PX)
 
     return recipe
 
 
-def cadence(parts, held_fermata=False):
-    """Piobaireachd cadence: the held E is a small eighth (one flag), the passing gracenotes single
-    gracenotes with three flags; a fermata over the E marks the long cadence."""
+def movement(data, held_fermata=False):
+    """A piobaireachd movement drawn from its play data: its gracenotes beamed as one group, the
+    notes it holds longer as small eighths; a fermata over the held note marks the long cadence."""
 
     def recipe(src):
         canvas = Canvas(src)
-        x = 0
-        for pitch, held in parts:
-            left, right = _grace_note(canvas, src, pitch, x, flags=1 if held else 3)
-            if held and held_fermata:
-                y0 = src.bounds("scripts.ufermata")[1]
-                scale = fr.GRACE_SCALE * 1.2
-                centre = (x + right) / 2.0
-                canvas.source_glyph("scripts.ufermata", centre, fr.GRACE_TOP + 40 - y0 * scale, scale)
-            x = right + 180  # clear of this note's flag
+        _grace_group(canvas, src, parse_movement(data), held_fermata)
         return fit(canvas, fr.PX, 2 * fr.PX)
 
     return recipe
@@ -251,13 +318,19 @@ def accidental(kind, pitch):
 DIGIT_NAMES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
 
+DIGIT_GAP = 60  # white between the digits of a two-digit number, in source units
+
+
 def _number(canvas, src, text, centre, baseline, scale):
+    """A number centred on x = centre by its ink; its digits side by side, set by their ink with a
+    little white between them, since the source digits' ink reaches past their advance."""
     names = [DIGIT_NAMES[int(c)] for c in text]
-    total = sum(src.width(n) for n in names) * scale
+    inks = [src.bounds(n) for n in names]
+    total = (sum(b[2] - b[0] for b in inks) + DIGIT_GAP * (len(names) - 1)) * scale
     x = centre - total / 2.0
-    for n in names:
-        canvas.source_glyph(n, x, baseline, scale)
-        x += src.width(n) * scale
+    for n, b in zip(names, inks):
+        canvas.source_glyph(n, x - b[0] * scale, baseline, scale)
+        x += (b[2] - b[0] + DIGIT_GAP) * scale
 
 
 def time_signature(top, bottom):
@@ -359,45 +432,53 @@ def text_before(text, cap=fr.LABEL_HEIGHT):
     return recipe
 
 
-def sign(name, scale, word=None, centred=True):
-    """Segno or coda sign above the staff, centred where it is placed or starting there (the segno
-    is set over the glyph of the note it stands on); a word follows the sign."""
+SEGNO_HEIGHT = fr.STAFF_HEIGHT
+CODA_RING = 300  # outer radius of the coda's circle
+CODA_RING_THICK = 52
+CODA_LINE_THICK = 34
+CODA_OVERHANG = 140  # how far the cross reaches out past the circle
+CODA_BOTTOM = fr.line_top(0) + 2 * fr.PX
+
+
+def segno(src):
+    """The segno as tall as the staff, its ink starting where it is placed (the layout sets it on the
+    ink of the note it stands over)."""
+    canvas = Canvas(src)
+    name = "scripts.segno"
+    x0, y0, _, y1 = src.bounds(name)
+    scale = SEGNO_HEIGHT / float(y1 - y0)
+    canvas.source_glyph(name, fr.PX - x0 * scale, fr.TEXT_BASE - y0 * scale, scale)
+    return Glyph(canvas, int(round(canvas.bounds()[2] + fr.PX)))
+
+
+def _coda_sign(canvas, cx, cy):
+    """A circle crossed by an upright and a level line that reach out past it."""
+    outer, inner = CODA_RING, CODA_RING - CODA_RING_THICK
+    steps = 40
+    for k in range(steps):
+        a0, a1 = 2 * math.pi * k / steps, 2 * math.pi * (k + 1.05) / steps
+        canvas.polygon([(cx + outer * math.cos(a0), cy + outer * math.sin(a0)),
+                        (cx + outer * math.cos(a1), cy + outer * math.sin(a1)),
+                        (cx + inner * math.cos(a1), cy + inner * math.sin(a1)),
+                        (cx + inner * math.cos(a0), cy + inner * math.sin(a0))])
+    reach = CODA_RING + CODA_OVERHANG
+    half = CODA_LINE_THICK / 2.0
+    canvas.rect(cx - half, cy - reach, cx + half, cy + reach)
+    canvas.rect(cx - reach, cy - half, cx + reach, cy + half)
+
+
+def coda(word=None):
+    """Coda sign above the staff, centred where it is placed; a word may follow it."""
 
     def recipe(src):
         canvas = Canvas(src)
-        x0, y0, x1, _ = src.bounds(name)
-        sign_scale = fr.MELODY_SCALE * scale
-        width = (x1 - x0) * sign_scale
-        left = -width / 2.0 if centred and not word else fr.PX
-        canvas.source_glyph(name, left - x0 * sign_scale, fr.TEXT_BASE - 40 - y0 * sign_scale, sign_scale)
+        reach = CODA_RING + CODA_OVERHANG
+        cx = fr.PX + reach if word else 0
+        _coda_sign(canvas, cx, CODA_BOTTOM + reach)
         if word:
-            draw_text(canvas, word, left + width + 2 * fr.PX, fr.TEXT_BASE, fr.LABEL_HEIGHT)
+            draw_text(canvas, word, cx + reach + 2 * fr.PX, CODA_BOTTOM + reach - fr.LABEL_HEIGHT / 2,
+                      fr.LABEL_HEIGHT)
         return Glyph(canvas, int(round(max(0, canvas.bounds()[2]) + fr.PX)))
-
-    return recipe
-
-
-def mark_text(text, where, cap=160):
-    """Abbreviation marks of piobaireachd movements: 'under' marks hang below the stems (the
-    program pushes them below a note that reaches lower), 'over' marks sit above the gracenotes.
-    An under-previous mark is centred on a third of its cell, the others on the middle, as the
-    layout places them."""
-
-    def recipe(src):
-        canvas = Canvas(src)
-        width = measure(text, cap)
-        if where == "over":
-            baseline = fr.TEXT_BASE
-        else:
-            baseline = fr.UNDER_MARK_TOP - cap
-        draw_text(canvas, text, 0, baseline, cap)
-        if where == "underprev":
-            advance = int(round(width * 3 / 2.0)) + 2 * fr.PX
-            moved = canvas.moved(advance / 3.0 - width / 2.0)
-        else:
-            advance = int(round(width)) + 2 * fr.PX
-            moved = canvas.moved(fr.PX)
-        return Glyph(moved, advance)
 
     return recipe
 

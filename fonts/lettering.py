@@ -1,5 +1,5 @@
-"""A small monoline alphabet for the words the music carries: ending labels, repeat instructions,
-piobaireachd abbreviations. Letters are drawn on a grid where the capitals and digits are 10 high
+"""A small monoline alphabet for the words the music carries: ending labels and repeat instructions.
+Letters are drawn on a grid where the capitals and digits are 10 high
 and the small letters 7; each letter is a set of polylines stroked with a round pen.
 """
 

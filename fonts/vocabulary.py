@@ -137,9 +137,9 @@ def build():
         t.add(name, 1, "CAT_START_TIMELINE", gl.timeline_label(label, fr.TIMELINE_LABEL_TOP))
     t.add("'bis", 1, "CAT_START_TIMELINE", gl.timeline_label("bis", fr.BIS_LABEL_TOP))
 
-    t.add("segno", 1, "CAT_SIGN", gl.sign("scripts.segno", 0.6, centred=False))
-    t.add("coda", 1, "CAT_SIGN_REPEAT", gl.sign("scripts.coda", 0.6))
-    t.add("codasection", 1, "CAT_SIGN_REPEAT", gl.sign("scripts.coda", 0.6, word="Coda"))
+    t.add("segno", 1, "CAT_SIGN", gl.segno)
+    t.add("coda", 1, "CAT_SIGN_REPEAT", gl.coda())
+    t.add("codasection", 1, "CAT_SIGN_REPEAT", gl.coda(word="Coda"))
     t.add("fine", 1, "CAT_SIGN_REPEAT", gl.text_before("Fine"))
     t.add("dalsegno", 1, "CAT_SIGN_REPEAT", gl.text_before("D.S."))
     t.add("dacapoalfine", 1, "CAT_SIGN_REPEAT", gl.text_before("D.C. al Fine"))
@@ -224,38 +224,32 @@ def build():
     embellishment("hbubly", 6, "bgcg", fr.B)
 
     # ---- font 7: piobaireachd ------------------------------------------------------------------
-    cadences = [("cadged", "Ge3d", [(fr.HG, False), (fr.E, True), (fr.D, False)]),
-                ("cadge", "Ge3", [(fr.HG, False), (fr.E, True)]),
-                ("caded", "e3d", [(fr.E, True), (fr.D, False)]),
-                ("cade", "e3", [(fr.E, True)])]
-    for name, data, parts in cadences:
-        t.add(name, 7, "CAT_CADENCE", gl.cadence(parts), pitch=fr.E, kind="embellishment", data=data)
-        t.add("f" + name, 7, "CAT_CADENCE", gl.cadence(parts, held_fermata=True), pitch=fr.E, kind="embellishment",
-              data=data.replace("3", "0"))
-    # Cadences abbreviated over the note they lead to.
-    for name, data, label in (("ocadged", "Ge3d", "GED"), ("ocadge", "Ge3", "GE"), ("ocaded", "e3d", "ED")):
-        t.add(name, 7, "CAT_PIOB_OVERNEXT", gl.mark_text(label, "over"), pitch=fr.E, kind="embellishment", data=data)
-    # Echo beats, marked under the note they repeat: the note is struck again after a gracenote.
+    # Every movement is drawn as its gracenotes and takes room before the note as an embellishment
+    # does; the category decides how it is timed against the notes around it.
+    def movement(name, category, data, pitch, held_fermata=False):
+        t.add(name, 7, category, gl.movement(data, held_fermata), pitch=pitch, kind="embellishment", data=data)
+
+    for name, data in (("cadged", "Ge3d"), ("cadge", "Ge3"), ("caded", "e3d"), ("cade", "e3")):
+        movement(name, "CAT_CADENCE", data, fr.E)
+        movement("f" + name, "CAT_CADENCE", data.replace("3", "0"), fr.E, held_fermata=True)
+    # The same cadences taking their time from the note they lead to.
+    for name, data in (("ocadged", "Ge3d"), ("ocadge", "Ge3"), ("ocaded", "e3d")):
+        movement(name, "CAT_EMBELISHMENTS", data, fr.E)
+    # Echo beats, written after the note they repeat: a gracenote, then the note struck again.
     for p in range(9):
-        grace = "G" if p < fr.HG else ("A" if p == fr.HG else "G")
-        t.add("echo" + SUFFIX[p], 7, "CAT_PIOB_UNDERPREV", gl.mark_text("echo", "underprev"), pitch=p,
-              kind="embellishment", data=grace + L[p] + "3")
-    t.add("darodo", 7, "CAT_PIOB_UNDERPREV", gl.mark_text("dro", "underprev"), pitch=fr.B, kind="embellishment",
-          data="gdgcg")
-    # Taorluath and crunluath forms, marked under the note they land on.
-    under = [("taor", "T", "gdge"), ("taorb", "Tb", "gbge"), ("crun", "C", "gdgeafa"), ("crunb", "Cb", "gbgeafa")]
+        grace = "A" if p == fr.HG else "G"
+        movement("echo" + SUFFIX[p], "CAT_EMBELISHMENTS", grace + L[p] + "3", p)
+    movement("darodo", "CAT_EMBELISHMENTS", "gdgcg", fr.B)
+    # Taorluath and crunluath with their breabach, fosgailte and a mach forms.
+    for name, data in (("taor", "gdge"), ("taorb", "gbge"), ("crun", "gdgeafa"), ("crunb", "gbgeafa")):
+        movement(name, "CAT_EMBELISHMENTS", data, fr.LA)
     for p in (fr.LA, fr.B, fr.C):
-        under.append(("taorfos" + SUFFIX[p], "Tf", "g" + L[p] + "e"))
-        under.append(("crunfos" + SUFFIX[p], "Cf", "g" + L[p] + "eafa"))
-    for name, label, data in under:
-        t.add(name, 7, "CAT_PIOB_UNDERNEXT", gl.mark_text(label, "under"), pitch=fr.LA, kind="embellishment",
-              data=data)
-    # The a mach forms end on E whatever note is written.
+        movement("taorfos" + SUFFIX[p], "CAT_EMBELISHMENTS", "g" + L[p] + "e", p)
+        movement("crunfos" + SUFFIX[p], "CAT_EMBELISHMENTS", "g" + L[p] + "eafa", p)
+    # The a mach forms are played from the theme note and end on E.
     for p in (fr.B, fr.C, fr.D):
-        t.add("taormach" + SUFFIX[p], 7, "CAT_PIOB_UNDERNEXT_CAMACH", gl.mark_text("Tm", "under"), pitch=p,
-              kind="embellishment", data="g" + L[p] + "ge")
-        t.add("crunmach" + SUFFIX[p], 7, "CAT_PIOB_UNDERNEXT_CAMACH", gl.mark_text("Cm", "under"), pitch=p,
-              kind="embellishment", data="g" + L[p] + "geafa")
+        movement("taormach" + SUFFIX[p], "CAT_EMBELISHMENTS", "g" + L[p] + "ge", p)
+        movement("crunmach" + SUFFIX[p], "CAT_EMBELISHMENTS", "g" + L[p] + "geafa", p)
 
     # ---- font 8: dots, fermatas, ties, runs and tuplets ----------------------------------------
     for p in range(9):

@@ -22,6 +22,8 @@ from fontTools.pens.boundsPen import BoundsPen  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 
 import frame as fr  # noqa: E402
+import vocabulary  # noqa: E402
+from outlines import Canvas, SourceFont  # noqa: E402
 
 CATEGORIES = ["CAT_MELODY_NO_TAIL", "CAT_MELODY_RIGHT_TAIL", "CAT_MELODY_LEFT_TAIL", "CAT_DOTS", "CAT_EMBELISHMENTS",
               "CAT_GRACENOTES", "CAT_STRIKES", "CAT_RUNS_OF_3", "CAT_TIES", "CAT_START_TIMELINE", "CAT_END_TIMELINE",
@@ -262,6 +264,98 @@ class GeneratedData(unittest.TestCase):
                 with self.subTest(file=name):
                     with open(os.path.join(folder, name), "rb") as a, open(os.path.join(data_dir(), name), "rb") as b:
                         self.assertEqual(a.read(), b.read())
+
+
+def _part_bounds(canvas, part):
+    single = Canvas(canvas.source)
+    single.parts = [part]
+    return single.bounds()
+
+
+def _is_rect(part):
+    return part[0] == "poly" and len(part[1]) == 4 and len({x for x, _ in part[1]}) == 2
+
+
+class GlyphParts(unittest.TestCase):
+    """Measures the parts each glyph is built of (borrowed outlines and our own shapes) where a
+    fault would show: digits running into each other, flags into heads, stems ending unevenly."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.source = SourceFont()
+        cls.table = vocabulary.build()
+        cls.by_name = {s.name: s for s in cls.table.symbols if s.name}
+
+    def glyph(self, name):
+        return self.by_name[name].recipe(self.source)
+
+    def test_numbers_of_a_time_signature_are_centred_and_their_digits_apart(self):
+        for name in ("12_8", "15_8", "21_8", "24_8", "3_16", "6_16", "12_16", "2_4", "6_8"):
+            with self.subTest(name=name):
+                canvas = self.glyph(name).canvas
+                rows = {}
+                for part in canvas.parts:
+                    box = _part_bounds(canvas, part)
+                    rows.setdefault(round(part[5]), []).append(box)
+                self.assertEqual(len(rows), 2)
+                centres = []
+                for boxes in rows.values():
+                    boxes.sort()
+                    for left, right in zip(boxes, boxes[1:]):
+                        self.assertGreater(right[0] - left[2], 30, "digits touch")
+                    centres.append((boxes[0][0] + boxes[-1][2]) / 2.0)
+                self.assertAlmostEqual(centres[0], centres[1], delta=1)
+
+    def test_flags_of_unbeamed_notes_start_at_the_stem_end_clear_of_the_head(self):
+        for value in (8, 16, 32):
+            for pitch in fr.PITCHES:
+                name = "%s_%d" % (pitch, value)
+                with self.subTest(name=name):
+                    canvas = self.glyph(name).canvas
+                    head = [_part_bounds(canvas, p) for p in canvas.parts if p[0] == "src" and "noteheads" in p[1]][0]
+                    flag_part = [p for p in canvas.parts if p[0] == "src" and "flags" in p[1]][0]
+                    flag = _part_bounds(canvas, flag_part)
+                    stem = [_part_bounds(canvas, p) for p in canvas.parts if _is_rect(p) and
+                            _part_bounds(canvas, p)[3] - _part_bounds(canvas, p)[1] > fr.SPACE][0]
+                    self.assertEqual(flag_part[5], stem[1])  # hung from the stem's end
+                    self.assertGreaterEqual(head[1] - flag[3], 3 * fr.PX)  # white between flag and head
+
+    def gracenote_parts(self, name):
+        canvas = self.glyph(name).canvas
+        heads = [_part_bounds(canvas, p) for p in canvas.parts if p[0] == "src" and p[1] == "noteheads.s2"]
+        stems = [_part_bounds(canvas, p) for p in canvas.parts
+                 if _is_rect(p) and abs((_part_bounds(canvas, p)[2] - _part_bounds(canvas, p)[0]) - fr.GRACE_STEM) < 1]
+        flags = [_part_bounds(canvas, p) for p in canvas.parts if p[0] == "poly" and len(p[1]) > 4]
+        return heads, stems, flags
+
+    def test_gracenote_stems_end_at_one_height_and_flags_stay_clear_of_heads(self):
+        tops = set()
+        for symbol in self.table.symbols:
+            if symbol.kind != "embellishment" or symbol.font not in (4, 5, 6, 7):
+                continue
+            with self.subTest(name=symbol.name):
+                heads, stems, flags = self.gracenote_parts(symbol.name)
+                self.assertEqual(len(heads), len(stems))
+                self.assertEqual(len(heads), len([c for c in symbol.data if c in "gabcdefGA"]))
+                tops.update(round(stem[3]) for stem in stems)
+                if len(heads) == 1:
+                    self.assertGreaterEqual(min(f[1] for f in flags) - heads[0][3], 3 * fr.PX)
+        self.assertEqual(len(tops), 1, tops)
+
+    def test_piobaireachd_movements_are_gracenotes_not_letters(self):
+        for symbol in self.table.symbols:
+            if symbol.font == 7:
+                with self.subTest(name=symbol.name):
+                    self.assertIn(symbol.category, ("CAT_EMBELISHMENTS", "CAT_CADENCE"))
+                    heads, _, _ = self.gracenote_parts(symbol.name)
+                    self.assertGreaterEqual(len(heads), 1)
+
+    def test_signs_are_about_the_staff_height_and_the_coda_round(self):
+        segno = self.glyph("segno").canvas.bounds()
+        self.assertAlmostEqual(segno[3] - segno[1], fr.STAFF_HEIGHT, delta=fr.SPACE / 2)
+        coda = self.glyph("coda").canvas.bounds()
+        self.assertAlmostEqual(coda[3] - coda[1], fr.STAFF_HEIGHT, delta=fr.SPACE / 2)
+        self.assertAlmostEqual(coda[2] - coda[0], coda[3] - coda[1], delta=1)
 
 
 if __name__ == "__main__":

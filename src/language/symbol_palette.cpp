@@ -15,9 +15,9 @@ const CColumnHeads STRIKE_HEADS = {"Low A", "B", "C", "D heavy", "D light", "E",
 const CColumnHeads GRIP_HEADS = {"Low A", "B", "C", "D", "D B gracenote", "E", "F", "High G", "High A"};
 
 struct CPaletteTables {
-    std::array<std::string, ID_SYMBOL_COUNT> texts;
-    std::array<std::string, ID_SYMBOL_COUNT> prompts;
-    std::array<std::string, ID_SYMBOL_COUNT> tooltips;
+    std::array<std::string, ID_PALETTE_COUNT> texts;
+    std::array<std::string, ID_PALETTE_COUNT> prompts;
+    std::array<std::string, ID_PALETTE_COUNT> tooltips;
     CPaletteMenuItem menu{"Symbol", 0, {}};
 };
 
@@ -51,12 +51,15 @@ public:
     int Command(std::string_view path, const char* label, std::string text)
     {
         const int id = m_nextId++;
-        if (id <= ID_SYMBOL_LAST) {
+        if (id <= ID_PALETTE_LAST) {
             m_tables.texts[id - ID_SYMBOL_FIRST] = std::move(text);
         }
         Popup(path).items.push_back(CPaletteMenuItem{label, id, {}});
         return id;
     }
+
+    // An empty popup at its place in the menu, to be filled later.
+    void Group(std::string_view path) { Popup(path); }
 
     // A further menu entry for a command that already has its id.
     void Repeat(std::string_view path, const char* label, int id)
@@ -107,15 +110,14 @@ void BuildPalette(CPaletteTables& tables)
 {
     CPaletteBuilder b(tables);
 
-    b.Row("Melody Notes > Whole", PITCH_HEADS,
-          {"LG_1", "LA_1", "B_1", "C_1", "D_1", "E_1", "F_1", "HG_1", "HA_1"}, "a whole note");
-    b.Row("Melody Notes > Half", PITCH_HEADS,
-          {"LG_2", "LA_2", "B_2", "C_2", "D_2", "E_2", "F_2", "HG_2", "HA_2"}, "a half note");
-    b.Row("Melody Notes > Quarter", PITCH_HEADS,
-          {"LG_4", "LA_4", "B_4", "C_4", "D_4", "E_4", "F_4", "HG_4", "HA_4"}, "a quarter note");
+    b.Row("Melody Notes > Whole", PITCH_HEADS, {"LG_1", "LA_1", "B_1", "C_1", "D_1", "E_1", "F_1", "HG_1", "HA_1"},
+          "a whole note");
+    b.Row("Melody Notes > Half", PITCH_HEADS, {"LG_2", "LA_2", "B_2", "C_2", "D_2", "E_2", "F_2", "HG_2", "HA_2"},
+          "a half note");
+    b.Row("Melody Notes > Quarter", PITCH_HEADS, {"LG_4", "LA_4", "B_4", "C_4", "D_4", "E_4", "F_4", "HG_4", "HA_4"},
+          "a quarter note");
     b.Row("Melody Notes > Eighth > Curved Tail", PITCH_HEADS,
-          {"LG_8", "LA_8", "B_8", "C_8", "D_8", "E_8", "F_8", "HG_8", "HA_8"},
-          "an eighth note with a curved tail");
+          {"LG_8", "LA_8", "B_8", "C_8", "D_8", "E_8", "F_8", "HG_8", "HA_8"}, "an eighth note with a curved tail");
     b.Row("Melody Notes > Eighth > Left Tail", PITCH_HEADS,
           {"LGl_8", "LAl_8", "Bl_8", "Cl_8", "Dl_8", "El_8", "Fl_8", "HGl_8", "HAl_8"},
           "an eighth note with a left tail");
@@ -243,9 +245,29 @@ void BuildPalette(CPaletteTables& tables)
     b.Command("Text", "Fixed", std::string(STANDARD_FIXED_LINE) + " ");
     b.Command("Text", "Comment", std::string(STANDARD_COMMENT_TEXT) + " ");
 
+    // The piobaireachd group stands after the other groups, but its ids follow all of theirs.
+    b.Group("Piobaireachd");
     b.Repeat("", "Tab/Next Beat", ID_SYMBOL_BEAT_SEPARATOR);
     b.Command("", "New Staff", "& sharpf sharpc ");
     b.Command("", "Tempo Change", "TuneTempo,90 ");
+
+    const CColumnHeads CADENCE_HEADS = {"G E D", "G E", "E D", "E"};
+    b.Row("Piobaireachd > Cadences > Regular", CADENCE_HEADS, {"cadged", "cadge", "caded", "cade"});
+    b.Row("Piobaireachd > Cadences > With Fermata", CADENCE_HEADS, {"fcadged", "fcadge", "fcaded", "fcade"});
+    b.Row("Piobaireachd > Cadences > Timed from the Note", CADENCE_HEADS, {"ocadged", "ocadge", "ocaded"});
+    b.Row("Piobaireachd > Echo Beats", PITCH_HEADS,
+          {"echolg", "echola", "echob", "echoc", "echod", "echoe", "echof", "echohg", "echoha"});
+    b.Command("Piobaireachd", "Darodo", "darodo ");
+    const CColumnHeads FOSGAILTE_HEADS = {"Low A", "B", "C"};
+    const CColumnHeads A_MACH_HEADS = {"B", "C", "D"};
+    b.Command("Piobaireachd > Taorluaths", "Regular", "taor ");
+    b.Command("Piobaireachd > Taorluaths", "Breabach", "taorb ");
+    b.Row("Piobaireachd > Taorluaths > Fosgailte", FOSGAILTE_HEADS, {"taorfosla", "taorfosb", "taorfosc"});
+    b.Row("Piobaireachd > Taorluaths > A Mach", A_MACH_HEADS, {"taormachb", "taormachc", "taormachd"});
+    b.Command("Piobaireachd > Crunluaths", "Regular", "crun ");
+    b.Command("Piobaireachd > Crunluaths", "Breabach", "crunb ");
+    b.Row("Piobaireachd > Crunluaths > Fosgailte", FOSGAILTE_HEADS, {"crunfosla", "crunfosb", "crunfosc"});
+    b.Row("Piobaireachd > Crunluaths > A Mach", A_MACH_HEADS, {"crunmachb", "crunmachc", "crunmachd"});
 }
 
 const CPaletteTables& Tables()
@@ -275,10 +297,7 @@ std::string_view CSymbolPalette::InsertedText(int id)
     return IsSymbolCommand(id) ? std::string_view(Tables().texts[id - ID_SYMBOL_FIRST]) : std::string_view();
 }
 
-const CPaletteMenuItem& CSymbolPalette::Menu()
-{
-    return Tables().menu;
-}
+const CPaletteMenuItem& CSymbolPalette::Menu() { return Tables().menu; }
 
 std::string_view CSymbolPalette::Prompt(int id)
 {

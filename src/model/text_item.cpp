@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "model/layout_context.h"
 #include "model/tune.h"
@@ -200,18 +201,22 @@ void CTextItem::Place(CDrawingContext& dc, int mode)
     const int tuneY = m_tune ? m_tune->GetY() : 0;
     const int tuneWidth = m_tune ? m_tune->GetWidth() : 0;
 
-    switch (m_alignment) {
-        case 'C':
-            m_left = inLine ? m_anchorX - w / 2 : tuneX + tuneWidth / 2 - w / 2;
-            break;
-        case 'L':
-            m_left = inLine ? m_anchorX : tuneX;
-            break;
-        case 'R':
-            m_left = (inLine ? m_anchorX : tuneX + tuneWidth) - w;
-            break;
-        default:
-            break;
+    if (HeaderRowOf() != EHeaderRow::None && m_tune) {
+        PlaceInHeaderRow(dc, mode, w);
+    } else {
+        switch (m_alignment) {
+            case 'C':
+                m_left = inLine ? m_anchorX - w / 2 : tuneX + tuneWidth / 2 - w / 2;
+                break;
+            case 'L':
+                m_left = inLine ? m_anchorX : tuneX;
+                break;
+            case 'R':
+                m_left = (inLine ? m_anchorX : tuneX + tuneWidth) - w;
+                break;
+            default:
+                break;
+        }
     }
     m_right = m_left + w;
 
@@ -246,6 +251,45 @@ void CTextItem::Place(CDrawingContext& dc, int mode)
         default:
             m_top = tuneY;
             m_bottom = m_top + h;
+            break;
+    }
+}
+
+CTextItem::EHeaderRow CTextItem::HeaderRowOfType(char type)
+{
+    switch (type) {
+        case 'T':
+        case 'Y':
+        case 'M':
+            return EHeaderRow::Top;
+        case 'F':
+            return EHeaderRow::Footer;
+        default:
+            return EHeaderRow::None;
+    }
+}
+
+void CTextItem::PlaceInHeaderRow(CDrawingContext& dc, int mode, int w)
+{
+    const int m = mode == 0 ? 0 : 1;
+    const CHeaderRowPlan& plan = m_tune->HeaderRows(dc, mode, HeaderRowOf() == EHeaderRow::Footer);
+    // An item that is not one of the tune's own stands alone at the tune's edges.
+    const bool planned = m_inRowPlan[m];
+    const long long offset = planned ? m_rowOffset[m] : 0;
+    const long long centreWidth = planned ? plan.centreWidth : w;
+    const long long tuneX = m_tune->GetX();
+    const long long box = std::max<long long>(m_tune->GetWidth(), planned ? plan.needed : 0);
+    switch (m_alignment) {
+        case 'L':
+            m_left = ClampToInt(tuneX + offset);
+            break;
+        case 'C':
+            m_left = ClampToInt(tuneX + box / 2 - centreWidth / 2 + offset);
+            break;
+        case 'R':
+            m_left = ClampToInt(tuneX + box - offset - w);
+            break;
+        default:
             break;
     }
 }
@@ -312,6 +356,9 @@ void CTextItem::SetFontAndWriteBack(const CFontDesc& fontDesc, CEditBuffer* scri
     }
     m_colour = colour;
     CreateItemFont(dc, staffSize);
+    if (m_tune) {
+        m_tune->ForgetHeaderRows();
+    }
     if (!scriptView) {
         return;
     }

@@ -100,7 +100,22 @@ public:
     void SetFontAndWriteBack(const CFontDesc& fontDesc, CEditBuffer* scriptView, const std::string& prefix,
                              int staffSize, int colour, CDrawingContext& dc);
 
+    // The header row an item stands in: title, type and composer above the music, footers below it.
+    enum class EHeaderRow { None, Top, Footer };
+    static EHeaderRow HeaderRowOfType(char type);
+    EHeaderRow HeaderRowOf() const { return HeaderRowOfType(m_type); }
+    // Where the tune's header plan puts the item from its group's edge, per measuring mode.
+    void SetRowOffset(int mode, long long offset)
+    {
+        m_rowOffset[mode == 0 ? 0 : 1] = offset;
+        m_inRowPlan[mode == 0 ? 0 : 1] = true;
+    }
+
 private:
+    void PlaceInHeaderRow(CDrawingContext& dc, int mode, int w);
+    long long m_rowOffset[2] = {0, 0};
+    bool m_inRowPlan[2] = {false, false};
+
     void CreateItemFont(CDrawingContext& dc, int staffSize);
 
     CTune* m_tune = nullptr;

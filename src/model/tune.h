@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,13 @@
 #include "model/text_item.h"
 
 class CDrawingContext;
+
+// How a row of header items shares the width: the width the row needs so that no item meets
+// another, and the width of its centred items together.
+struct CHeaderRowPlan {
+    long long needed = 0;
+    long long centreWidth = 0;
+};
 
 // One tune of the score: its text items and its sections.
 class CTune {
@@ -63,8 +71,14 @@ public:
     void PlaceTextItems(CDrawingContext& dc, int mode);
     // Draws the text items for a page; on a printer in-line items are left to their symbols.
     void DrawTextItems(CDrawingContext& dc, int page);
+    // The plan of the header row (title, type, composer) or the footer row, measured once per mode
+    // and kept until the items change; it also gives every item of the row its offset.
+    const CHeaderRowPlan& HeaderRows(CDrawingContext& dc, int mode, bool footer);
+    void ForgetHeaderRows() { m_headerPlanItems[0] = m_headerPlanItems[1] = SIZE_MAX; }
 
 private:
+    void PlanHeaderRow(CDrawingContext& dc, int mode, bool footer, CHeaderRowPlan& plan);
+
     friend class CScoreBuilder;
     friend void LineUpTune(CTune& tune);
     friend void SpreadTuneForPrint(CTune& tune, int printableWidth, int widestTune);
@@ -88,4 +102,7 @@ private:
     int m_variationValue = 0;
     int m_tallestStaff = 0;
     int m_widestBar = 0;
+    // Per measuring mode: the plans of the header and footer rows, and how many items they were made for.
+    CHeaderRowPlan m_headerPlans[2][2];
+    std::size_t m_headerPlanItems[2] = {SIZE_MAX, SIZE_MAX};
 };

@@ -183,14 +183,16 @@ void DrawTieOrRunBracket(CDrawingContext& dc, CMusicSymbol& symbol, COLORREF col
     if (category != CAT_RUNS_OF_3 && category != CAT_RUNS_OF_3_END) {
         return;
     }
-    // The numeral sits over the middle of the bracket, its ink 2b below the arch's nominal top.
+    // The numeral stands over the middle of the arc: its ink ends half the arc's thickness above
+    // the arc's nominal top, which lies above the drawn crest, so it never touches the arc.
     const long long size = symbol.GetSize();
     const long long a = std::max(1LL, size * 18 / 130);
     const long long b = std::max(1LL, size * 4 / 130);
     const long long x0 = symbol.GetX();
     const long long x1 = symbol.GetEndX();
     const long long left = x0 + (x1 - x0) / 2 - symbol.GetInkWidth() / 2;
-    const long long top = static_cast<long long>(symbol.GetY()) + 2 * b - symbol.GetInkTop() - a;
+    const long long top =
+        static_cast<long long>(symbol.GetY()) - a - b / 2 - symbol.GetInkTop() - symbol.GetInkHeight();
     const FontHandle previousFont = dc.SelectFont(symbol.GetTextFont());
     const COLORREF previousColour = dc.SetTextColor(colour);
     const char numeral[1] = {static_cast<char>(symbol.GetGlyphCode())};

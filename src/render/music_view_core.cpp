@@ -6,6 +6,7 @@
 
 #include "language/symbol_dictionary.h"
 #include "model/score_builder.h"
+#include "model/text_item.h"
 #include "model/tune.h"
 #include "model/tune_tempo.h"
 #include "model/version_header.h"
@@ -121,6 +122,13 @@ void CMusicViewCore::Layout(int leftX, int topY)
     for (const auto& tune : m_screenTunes) {
         widest = std::max<std::int64_t>(widest, tune->GetWidth());
         total += tune->GetHeight();
+        // A header laid out wider than a short tune still has to be in view.
+        for (const auto& item : tune->GetTextItems()) {
+            const char type = item->GetType();
+            if (type == 'T' || type == 'Y' || type == 'M' || type == 'F') {
+                widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(item->GetRight()) - leftX);
+            }
+        }
     }
     m_extent.cx = std::max(1, ClampToInt(leftX + widest));
     m_extent.cy = std::max(1, ClampToInt(total));

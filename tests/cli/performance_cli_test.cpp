@@ -109,3 +109,32 @@ TEST_F(PerformanceCli, ExampleTunePlaysWithTheShippedDictionary)
 }
 
 }  // namespace
+
+// The piobaireachd example with the shipped dictionary: no symbol is missing and every movement
+// sounds each of its gracenotes, once for every time it is written.
+TEST_F(PerformanceCli, PiobaireachdExampleSoundsEveryGracenoteOfItsMovements)
+{
+    const std::string score = SourcePath("examples/piobaireachd_lament_for_the_grey_shore.tvs");
+    const CRun run = Run("performance '" + score + "'", BinaryPath("bin/TLV32.INI"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("could not be found"), std::string::npos) << run.err;
+    const std::string text = ReadFileBytes(score);
+    const auto count = [](const std::string& haystack, const std::string& needle) {
+        int n = 0;
+        for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    struct CCase {
+        const char* name;
+        int gracenotes;
+    };
+    const CCase cases[] = {{"cadged", 3}, {"fcadged", 3}, {"ocadged", 3},  {"cadge", 2}, {"echola", 2},
+                           {"darodo", 5}, {"taor", 4},    {"taorfosc", 3}, {"crun", 7},  {"crunmachb", 7}};
+    for (const CCase& c : cases) {
+        const int written = count(text, std::string(" ") + c.name + " ");
+        ASSERT_GT(written, 0) << c.name;
+        EXPECT_EQ(count(run.out, std::string("\"name\":\"") + c.name + "\""), written * c.gracenotes) << c.name;
+    }
+}

@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(menu->title(), QStringLiteral("Symbol"));
         std::set<int> ids;
         CollectIds(menu.get(), ids);
-        QCOMPARE(static_cast<int>(ids.size()), ID_SYMBOL_COUNT);
+        QCOMPARE(static_cast<int>(ids.size()), ID_PALETTE_COUNT);
         QCOMPARE(*ids.begin(), ID_SYMBOL_FIRST);
-        QCOMPARE(*ids.rbegin(), ID_SYMBOL_LAST);
+        QCOMPARE(*ids.rbegin(), ID_PALETTE_LAST);
 
         struct CCase {
             int id;

@@ -57,7 +57,7 @@ TEST_F(ShippedDictionary, EveryPaletteSymbolIsFound)
 {
     ASSERT_FALSE(s_text.empty()) << "the build did not generate " << BinaryPath("bin/TLV32.INI");
     int checked = 0;
-    for (int id = ID_SYMBOL_FIRST; id <= ID_SYMBOL_LAST; ++id) {
+    for (int id = ID_SYMBOL_FIRST; id <= ID_PALETTE_LAST; ++id) {
         for (const std::string& name : SymbolNames(CSymbolPalette::InsertedText(id))) {
             EXPECT_TRUE(s_dictionary.Lookup(name)) << "command " << id << " inserts " << name;
             ++checked;

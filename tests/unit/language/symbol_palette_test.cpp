@@ -53,16 +53,18 @@ TEST(SymbolPaletteTest, EveryIdOfTheRangeHasOneMenuEntryAndText)
 {
     std::map<int, int> uses;
     CollectCommands(CSymbolPalette::Menu(), uses);
-    EXPECT_EQ(uses.size(), 305u);
+    // The 305 commands of the specified range and the 37 piobaireachd movements after it.
+    EXPECT_EQ(uses.size(), 305u + 37u);
     EXPECT_EQ(uses.begin()->first, ID_SYMBOL_FIRST);
-    EXPECT_EQ(uses.rbegin()->first, ID_SYMBOL_LAST);
+    EXPECT_EQ(uses.rbegin()->first, ID_PALETTE_LAST);
+    EXPECT_EQ(ID_PIOB_SYMBOL_FIRST, 4350);
     for (const auto& [id, count] : uses) {
         EXPECT_EQ(count, id == ID_SYMBOL_BEAT_SEPARATOR ? 2 : 1) << id;
     }
-    for (int id = ID_SYMBOL_FIRST; id <= ID_SYMBOL_LAST; ++id) {
+    for (int id = ID_SYMBOL_FIRST; id <= ID_PALETTE_LAST; ++id) {
         EXPECT_FALSE(CSymbolPalette::InsertedText(id).empty()) << id;
     }
-    for (const int outside : {0, -1, ID_SYMBOL_FIRST - 1, ID_SYMBOL_LAST + 1}) {
+    for (const int outside : {0, -1, ID_SYMBOL_FIRST - 1, ID_PALETTE_LAST + 1}) {
         EXPECT_TRUE(CSymbolPalette::InsertedText(outside).empty()) << outside;
         EXPECT_TRUE(CSymbolPalette::Prompt(outside).empty()) << outside;
     }
@@ -118,34 +120,61 @@ TEST(SymbolPaletteTest, EachSubmenuStartsAtItsIdAndCountsUp)
         {"Ties", 4337, 2},
         {"Runs of 3", 4339, 2},
         {"Text", 4341, 7},
+        {"Piobaireachd > Cadences > Regular", 4350, 4},
+        {"Piobaireachd > Cadences > With Fermata", 4354, 4},
+        {"Piobaireachd > Cadences > Timed from the Note", 4358, 3},
+        {"Piobaireachd > Echo Beats", 4361, 9},
+        {"Piobaireachd > Taorluaths", 4371, 4},
+        {"Piobaireachd > Taorluaths > Fosgailte", 4373, 3},
+        {"Piobaireachd > Taorluaths > A Mach", 4376, 3},
+        {"Piobaireachd > Crunluaths", 4379, 4},
+        {"Piobaireachd > Crunluaths > Fosgailte", 4381, 3},
+        {"Piobaireachd > Crunluaths > A Mach", 4384, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const CPaletteMenuItem* popup = PopupAt(c.path);
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(popup->items.size(), c.items);
-        for (std::size_t i = 0; i < popup->items.size(); ++i) {
-            EXPECT_EQ(popup->items[i].id, c.firstId + static_cast<int>(i)) << popup->items[i].label;
+        // Submenus inside a group take the ids after the group's own commands.
+        int id = c.firstId;
+        for (const CPaletteMenuItem& item : popup->items) {
+            if (!item.IsPopup()) {
+                EXPECT_EQ(item.id, id++) << item.label;
+            }
         }
     }
-    const std::vector<std::string> topLevel = {
-        "Melody Notes", "Dots", "Single Gracenotes", "Embellishments", "Staff Formatting", "Accidentals",
-        "Time Signatures", "Time Lines", "Ties", "Runs of 3", "Text", "Tab/Next Beat", "New Staff", "Tempo Change"};
+    const std::vector<std::string> topLevel = {"Melody Notes",
+                                               "Dots",
+                                               "Single Gracenotes",
+                                               "Embellishments",
+                                               "Staff Formatting",
+                                               "Accidentals",
+                                               "Time Signatures",
+                                               "Time Lines",
+                                               "Ties",
+                                               "Runs of 3",
+                                               "Text",
+                                               "Piobaireachd",
+                                               "Tab/Next Beat",
+                                               "New Staff",
+                                               "Tempo Change"};
     EXPECT_EQ(Labels(&CSymbolPalette::Menu()), topLevel);
     EXPECT_EQ(CSymbolPalette::Menu().label, "Symbol");
     const auto& root = CSymbolPalette::Menu().items;
     ASSERT_EQ(root.size(), topLevel.size());
-    EXPECT_EQ(root[11].id, ID_SYMBOL_BEAT_SEPARATOR);
-    EXPECT_EQ(root[12].id, 4348);
-    EXPECT_EQ(root[13].id, 4349);
+    EXPECT_TRUE(root[11].IsPopup());
+    EXPECT_EQ(root[12].id, ID_SYMBOL_BEAT_SEPARATOR);
+    EXPECT_EQ(root[13].id, 4348);
+    EXPECT_EQ(root[14].id, 4349);
+    EXPECT_EQ(PopupAt("Piobaireachd")->Find("Darodo")->id, 4370);
 }
 
 TEST(SymbolPaletteTest, LabelsFollowTheColumnHeadsAndSkipEmptyCells)
 {
     using Names = std::vector<std::string>;
-    EXPECT_EQ(Labels(PopupAt("Embellishments")),
-              (Names{"Doublings", "Gracenote Strikes", "Peles", "Birls", "D Throws", "Grips", "Taorluaths",
-                       "Bubblys"}));
+    EXPECT_EQ(Labels(PopupAt("Embellishments")), (Names{"Doublings", "Gracenote Strikes", "Peles", "Birls", "D Throws",
+                                                        "Grips", "Taorluaths", "Bubblys"}));
     EXPECT_EQ(Labels(PopupAt("Melody Notes")),
               (Names{"Whole", "Half", "Quarter", "Eighth", "Sixteenth", "Thirty-Second"}));
     EXPECT_EQ(Labels(PopupAt("Melody Notes > Quarter")),
@@ -161,13 +190,11 @@ TEST(SymbolPaletteTest, LabelsFollowTheColumnHeadsAndSkipEmptyCells)
     EXPECT_EQ(Labels(PopupAt("Embellishments > Grips")), (Names{"Regular", "High G", "Thumb", "Half"}));
     EXPECT_EQ(Labels(PopupAt("Embellishments > Grips > Thumb")),
               (Names{"Low A", "B", "C", "D", "D B gracenote", "E", "F", "High G"}));
-    EXPECT_EQ(Labels(PopupAt("Embellishments > Grips > Regular")),
-              (Names{"with D gracenote", "with B gracenote"}));
+    EXPECT_EQ(Labels(PopupAt("Embellishments > Grips > Regular")), (Names{"with D gracenote", "with B gracenote"}));
     EXPECT_EQ(Labels(PopupAt("Staff Formatting")),
               (Names{"Tab/Next Beat", "G Clef", "Barline", "Terminating Barline", "Start of Part", "End of Part",
-                       "Start of Part with Repeats", "End of Part with Repeats"}));
-    EXPECT_EQ(Labels(PopupAt("Text")),
-              (Names{"Title", "Type", "Composer", "Footer", "In-Line", "Fixed", "Comment"}));
+                     "Start of Part with Repeats", "End of Part with Repeats"}));
+    EXPECT_EQ(Labels(PopupAt("Text")), (Names{"Title", "Type", "Composer", "Footer", "In-Line", "Fixed", "Comment"}));
 }
 
 TEST(SymbolPaletteTest, InsertedTexts)
@@ -264,7 +291,7 @@ TEST(SymbolPaletteTest, InsertSymbolReplacesTheSelection)
 
     CPlainEditBuffer untouched("LA_4 ");
     untouched.SetSel(0, 4);
-    EXPECT_FALSE(InsertSymbol(untouched, ID_SYMBOL_LAST + 1));
+    EXPECT_FALSE(InsertSymbol(untouched, ID_PALETTE_LAST + 1));
     EXPECT_FALSE(InsertSymbol(untouched, ID_SYMBOL_FIRST - 1));
     EXPECT_EQ(untouched.Text(), "LA_4 ");
     EXPECT_FALSE(untouched.IsModified());

@@ -258,3 +258,65 @@ TEST(TextItem, WriteBackReplacesTheLineAfterAFontChange)
 }
 
 }  // namespace
+
+namespace {
+
+bool Meet(const CRect& a, const CRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+TEST(TextItem, HeaderRowsOfAShortTuneTakeTheWidthTheyNeed)
+{
+    const std::string header = HEADER +
+                               "\"A title of some length\",(T,L,0,0,Arial,16,700,0,0,18,0,0,0)\r\n"
+                               "\"March\",(Y,C,0,0,Arial,14,400,0,0,18,0,0,0)\r\n"
+                               "\"Composer/Arranger\",(M,R,0,0,Arial,14,400,0,0,18,0,0,0)\r\n"
+                               "\"A footer longer than the music below it\",(F,R,0,0,Arial,10,400,0,0,18,0,0,0)\r\n"
+                               "\"Second footer\",(F,R,0,0,Arial,10,400,0,0,18,0,0,0)\r\n";
+    std::string wideStaff = "& ";
+    for (int i = 0; i < 60; ++i) {
+        wideStaff += "LA_4 B_4 C_4 D_4 ! ";
+    }
+    struct CCase {
+        const char* what;
+        std::string staff;
+        bool wide;
+    };
+    const CCase cases[] = {{"an empty staff", "& sharpf sharpc\r\n", false},
+                           {"a short staff", "& LA_4 !t\r\n", false},
+                           {"a staff wider than its header", wideStaff + "!t\r\n", true}};
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModelFixture f;
+        const auto tunes = f.Layout(header + c.staff);
+        ASSERT_EQ(tunes.size(), 1u);
+        const CTune& tune = *tunes[0];
+        const auto& items = tune.textItems();
+        ASSERT_EQ(items.size(), 5u);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_GE(items[i]->GetLeft(), tune.GetX()) << items[i]->GetText();
+            for (std::size_t j = i + 1; j < items.size(); ++j) {
+                EXPECT_FALSE(Meet(items[i]->GetRect(), items[j]->GetRect()))
+                    << items[i]->GetText() << " meets " << items[j]->GetText();
+            }
+        }
+        // The footers of one alignment stand side by side, the first at the right edge.
+        EXPECT_LT(items[4]->GetRight(), items[3]->GetLeft());
+        if (c.wide) {
+            // Wide enough: the title at the left edge, the type in the middle, the composer and the
+            // first footer at the right edge, exactly as on every tune before.
+            const int typeWidth = items[1]->GetRight() - items[1]->GetLeft();
+            EXPECT_EQ(items[0]->GetLeft(), tune.GetX());
+            EXPECT_EQ(items[1]->GetLeft(), tune.GetX() + tune.GetWidth() / 2 - typeWidth / 2);
+            EXPECT_EQ(items[2]->GetRight(), tune.GetX() + tune.GetWidth());
+            EXPECT_EQ(items[3]->GetRight(), tune.GetX() + tune.GetWidth());
+        } else {
+            // The row spans the title's left to the composer's right, the type centred on it.
+            EXPECT_NEAR(items[1]->GetLeft() + items[1]->GetRight(), items[0]->GetLeft() + items[2]->GetRight(), 2);
+            EXPECT_GT(items[2]->GetRight(), tune.GetX() + tune.GetWidth());
+        }
+    }
+}
