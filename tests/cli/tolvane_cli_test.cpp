@@ -145,7 +145,7 @@ TEST_F(TolvaneCliTest, HelpAndVersionOfBothPrograms)
     }
     EXPECT_NE(help.out.find("normalize    SCORE | --new"), std::string::npos) << help.out;
     const CliResult imageHelp = RunProgram(program, false, "image --help");
-    EXPECT_EQ(imageHelp.exitCode, 0);
+    EXPECT_EQ(imageHelp.status, 0);
     EXPECT_EQ(imageHelp.out.rfind("usage: tolvane-cli [--ini PATH] image SCORE OUT [--zoom N]\n", 0), 0u)
         << imageHelp.out;
     EXPECT_EQ(RunProgram(program, false, "--version").out, "tolvane-cli 1.0\n");

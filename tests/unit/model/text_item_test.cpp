@@ -294,7 +294,7 @@ TEST(TextItem, HeaderRowsOfAShortTuneTakeTheWidthTheyNeed)
         const auto tunes = f.Layout(header + c.staff);
         ASSERT_EQ(tunes.size(), 1u);
         const CTune& tune = *tunes[0];
-        const auto& items = tune.textItems();
+        const auto& items = tune.GetTextItems();
         ASSERT_EQ(items.size(), 5u);
         for (std::size_t i = 0; i < items.size(); ++i) {
             EXPECT_GE(items[i]->GetLeft(), tune.GetX()) << items[i]->GetText();
