@@ -11,6 +11,7 @@
 #include "app/symbol_error_filter.h"
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
+#include "app/zoom_field.h"
 #include "language/symbol_dictionary.h"
 #include "model/score_builder.h"
 #include "model/tune.h"
@@ -49,9 +50,27 @@ void CMusicView::OnEditTimer()
     }
     // The tune lists stay as they are while a tune plays; the check alone does not touch them.
     if (CEditorOptions::Instance().EngraveWhileTyping() && !IsPlaying()) {
-        CSymbolErrorFilter filter(true);
-        Refresh();
+        // A refresh in two turns of the event loop: a key pressed meanwhile waits for the layout or for
+        // the performance, not for both. Until the performance is built again there is none, so that
+        // nothing plays symbols of the tunes just replaced.
+        m_performance.Clear();
+        m_midiMessages.Clear();
+        {
+            CSymbolErrorFilter filter(true);
+            if (m_bar) {
+                m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
+            }
+            ForgetSymbols();
+            m_core->Refresh();
+        }
+        AfterLayout();
+        viewport()->update();
         ++m_liveLayouts;
+        QTimer::singleShot(0, this, [this] {
+            if (!IsPlaying()) {
+                PreparePerformance();
+            }
+        });
         return;
     }
     CheckNow();

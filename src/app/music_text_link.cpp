@@ -72,6 +72,12 @@ std::optional<int> CMusicView::CurrentPosition(int laidOut) const
     return std::nullopt;
 }
 
+void CMusicView::ForgetSymbols()
+{
+    m_textOrder.clear();
+    m_caretSymbol = nullptr;
+}
+
 void CMusicView::IndexSymbols()
 {
     m_textOrder.clear();

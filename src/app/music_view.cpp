@@ -210,6 +210,7 @@ void CMusicView::Refresh()
     }
     {
         CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        ForgetSymbols();
         m_core->Refresh();
     }
     AfterLayout();
@@ -237,6 +238,7 @@ void CMusicView::ApplyTypedScale()
     CWaitCursor wait;
     {
         CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        ForgetSymbols();
         m_core->Zoom(m_bar->ZoomField()->text().toStdString());
     }
     AfterLayout();

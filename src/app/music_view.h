@@ -163,6 +163,8 @@ private:
     void SetProblems(std::vector<CScoreProblem> problems, std::string text);
     void OnEditTimer();
     void IndexSymbols();
+    // The screen tunes are about to go: nothing may point into them.
+    void ForgetSymbols();
     void LinkClickToText(CPoint point);
     void PaintCaretMark(QPainter& painter);
     void ToggleEngraveWhileTyping();

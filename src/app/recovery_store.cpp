@@ -178,18 +178,28 @@ bool CRecoveryStore::Write(CTLV95Doc* document)
     return true;
 }
 
+void CRecoveryStore::Watch(CTLV95Doc* document)
+{
+    if (!m_watched.insert(document).second) {
+        return;
+    }
+    // A save clears the modified flag: the copy has done its work.
+    connect(document, &CTLV95Doc::modifiedChanged, this, [this, document](bool modified) {
+        if (!modified) {
+            Forget(document);
+        }
+    });
+    connect(document, &QObject::destroyed, this, [this, document] {
+        Forget(document);
+        m_watched.erase(document);
+    });
+}
+
 void CRecoveryStore::WriteAll()
 {
     for (const auto& document : m_app.Documents()) {
         CTLV95Doc* doc = document.get();
-        connect(
-            doc, &CTLV95Doc::modifiedChanged, this,
-            [this, doc](bool modified) {
-                if (!modified) {
-                    Forget(doc);
-                }
-            },
-            Qt::UniqueConnection);
+        Watch(doc);
         if (doc->IsModified()) {
             Write(doc);
         } else {
@@ -217,7 +227,11 @@ void CRecoveryStore::ForgetAll()
     m_written.clear();
 }
 
-void CRecoveryStore::Adopt(CTLV95Doc* document, const QString& file) { m_files[document] = file; }
+void CRecoveryStore::Adopt(CTLV95Doc* document, const QString& file)
+{
+    m_files[document] = file;
+    Watch(document);
+}
 
 void CRecoveryStore::OfferLeftBehind()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,12 @@ public:
 
 private:
     bool Write(CTLV95Doc* document);
+    void Watch(CTLV95Doc* document);
 
     CTolvaneApp& m_app;
     QTimer m_timer;
     std::map<CTLV95Doc*, QString> m_files;
     std::map<CTLV95Doc*, std::string> m_written;
+    std::set<CTLV95Doc*> m_watched;
     int m_counter = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
@@ -41,5 +42,6 @@ void ApplyTestSwitches(const QStringList& arguments, CTolvaneApp& app)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(script, &release);
     }
-    script->ensureCursorVisible();
+    // Once the window has its final size the caret is brought into view.
+    QTimer::singleShot(1500, script, [script] { script->centerCursor(); });
 }

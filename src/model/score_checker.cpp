@@ -22,32 +22,43 @@ namespace {
 
 constexpr std::string_view BEAT_SEPARATOR_TOKEN = "_rnc";
 
-// A length of music as a fraction of a whole note. Note values, dots and tuplet ratios keep the
-// denominators small, so 64 bits never overflow in a bar.
+// A length of music in ticks of a whole note: enough to hold every note value down to 1/4096, dots,
+// and a tuplet within a tuplet, without fractions to reduce on the way. A length that does not fall
+// on a tick (an odd value in a settings file) is not exact, and its bar is not judged.
+constexpr long long WHOLE = 4096LL * 9 * 5 * 7;
+
 struct CLength {
-    long long num = 0;
-    long long den = 1;
+    long long ticks = 0;
+    bool exact = true;
 
     static CLength Of(long long n, long long d)
     {
-        const long long g = std::gcd(n, d);
-        return g == 0 ? CLength{} : CLength{n / g, d / g};
+        if (d <= 0 || n < 0 || n > (1LL << 20) || (n * WHOLE) % d != 0) {
+            return CLength{0, false};
+        }
+        return CLength{n * WHOLE / d, true};
     }
-    CLength operator+(const CLength& o) const { return Of(num * o.den + o.num * den, den * o.den); }
-    CLength operator-(const CLength& o) const { return Of(num * o.den - o.num * den, den * o.den); }
-    CLength Times(long long n, long long d) const { return Of(num * n, den * d); }
-    bool operator==(const CLength& o) const { return num == o.num && den == o.den; }
-    bool operator<(const CLength& o) const { return num * o.den < o.num * den; }
-    bool IsZero() const { return num == 0; }
+    CLength operator+(const CLength& o) const { return CLength{ticks + o.ticks, exact && o.exact}; }
+    CLength Times(long long n, long long d) const
+    {
+        if ((ticks * n) % d != 0) {
+            return CLength{0, false};
+        }
+        return CLength{ticks * n / d, exact};
+    }
+    bool operator==(const CLength& o) const { return ticks == o.ticks; }
+    bool operator<(const CLength& o) const { return ticks < o.ticks; }
+    bool IsZero() const { return ticks == 0; }
 };
 
 // The length written in the time signature's own unit: 4/4 in 2_4 rather than 1.
 std::string Describe(const CLength& length, long long unit)
 {
-    if (unit > 0 && (length.num * unit) % length.den == 0) {
-        return std::to_string(length.num * unit / length.den) + "/" + std::to_string(unit);
+    if (unit > 0 && (length.ticks * unit) % WHOLE == 0) {
+        return std::to_string(length.ticks * unit / WHOLE) + "/" + std::to_string(unit);
     }
-    return std::to_string(length.num) + "/" + std::to_string(length.den);
+    const long long g = std::gcd(length.ticks, WHOLE);
+    return std::to_string(length.ticks / g) + "/" + std::to_string(WHOLE / g);
 }
 
 struct CTimeSignature {
@@ -139,8 +150,11 @@ private:
         Add(severity, std::move(message), s.GetTextOffset(), s.GetTextLength());
     }
 
-    void CheckSymbols(const CStaff& staff);
-    void CheckTimeLines(const CSection& section);
+    // One walk over the symbols of a section does every check that reads them, the model being far
+    // larger than the caches.
+    void CheckSymbol(const CMusicSymbol& s);
+    void CloseStaff();
+    void CloseSection();
     void CheckSection(const CSection& section, std::optional<CTimeSignature>& meter);
     std::optional<CMeasuredBar> Measure(const CBar& bar, std::optional<CTimeSignature>& meter);
     void CheckLengths(const std::vector<CMeasuredBar>& bars, const CTimeSignature& meter);
@@ -148,8 +162,24 @@ private:
     void CheckSettings();
     void CheckSetting(TuneSetting setting);
 
+    struct CNote {
+        std::uint16_t ending;
+        CLength length;
+    };
+
     std::string_view m_text;
     std::vector<CScoreProblem> m_problems;
+    // Kept from bar to bar so that measuring allocates nothing.
+    std::vector<CNote> m_notes;
+    std::vector<std::pair<std::uint16_t, CLength>> m_endings;
+    // Counts the changes of meter, so that a run of bars can tell it changed.
+    int m_meterChanges = 0;
+    // Ties and runs close on the staff they open on; a later opening leaves the earlier one open.
+    const CMusicSymbol* m_openTie = nullptr;
+    const CMusicSymbol* m_openRun = nullptr;
+    // The running endings of the section and the start of each.
+    std::uint16_t m_flags = 0;
+    std::vector<std::pair<std::uint16_t, const CMusicSymbol*>> m_openLines;
 };
 
 void CChecker::Run(const std::vector<std::unique_ptr<CTune>>& tunes)
@@ -158,10 +188,6 @@ void CChecker::Run(const std::vector<std::unique_ptr<CTune>>& tunes)
         // A tune states its own meter; without one its bars are not measured.
         std::optional<CTimeSignature> meter;
         for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                CheckSymbols(*staff);
-            }
-            CheckTimeLines(*section);
             CheckSection(*section, meter);
         }
     }
@@ -171,99 +197,96 @@ void CChecker::Run(const std::vector<std::unique_ptr<CTune>>& tunes)
                      [](const CScoreProblem& a, const CScoreProblem& b) { return a.offset < b.offset; });
 }
 
-void CChecker::CheckSymbols(const CStaff& staff)
+void CChecker::CheckSymbol(const CMusicSymbol& s)
 {
-    // Ties and runs close on the staff they open on; a later opening leaves the earlier one open.
-    const CMusicSymbol* openTie = nullptr;
-    const CMusicSymbol* openRun = nullptr;
     const auto unclosed = [this](const CMusicSymbol* start, const char* what) {
         if (start) {
             AddAt(EProblemSeverity::Error, std::string(what) + " " + start->GetName() + " is never closed", *start);
         }
     };
-    for (const auto& bar : staff.GetBars()) {
-        for (const auto& symbol : bar->GetSymbols()) {
-            const CMusicSymbol& s = *symbol;
-            if (!FromText(s)) {
-                continue;
+    switch (s.GetCategory()) {
+        case CAT_BEAT_SEPARATOR:
+            if (s.GetGlyphFontNumber() == 0 && s.GetName() != BEAT_SEPARATOR_TOKEN && FromText(s)) {
+                AddAt(EProblemSeverity::Error, "unknown symbol " + s.GetName(), s);
             }
-            switch (s.GetCategory()) {
-                case CAT_BEAT_SEPARATOR:
-                    if (s.GetGlyphFontNumber() == 0 && s.GetName() != BEAT_SEPARATOR_TOKEN) {
-                        AddAt(EProblemSeverity::Error, "unknown symbol " + s.GetName(), s);
-                    }
-                    break;
-                case CAT_TIES_START:
-                    unclosed(openTie, "tie");
-                    openTie = &s;
-                    break;
-                case CAT_TIES_END:
-                    openTie = nullptr;
-                    break;
-                case CAT_RUNS_OF_3_START:
-                    unclosed(openRun, "run");
-                    openRun = &s;
-                    break;
-                case CAT_RUNS_OF_3_END:
-                    openRun = nullptr;
-                    break;
-                default:
-                    break;
+            break;
+        case CAT_TIES_START:
+            unclosed(m_openTie, "tie");
+            m_openTie = &s;
+            break;
+        case CAT_TIES_END:
+            m_openTie = nullptr;
+            break;
+        case CAT_RUNS_OF_3_START:
+            unclosed(m_openRun, "run");
+            m_openRun = &s;
+            break;
+        case CAT_RUNS_OF_3_END:
+            m_openRun = nullptr;
+            break;
+        case CAT_START_TIMELINE: {
+            const std::uint16_t bit = TimeLineBit(s.GetName());
+            if (bit == 0) {
+                m_flags = 0;
+                m_openLines.clear();
+            } else {
+                m_flags = static_cast<std::uint16_t>(m_flags | bit);
+                std::erase_if(m_openLines, [bit](const auto& line) { return line.first == bit; });
+                m_openLines.emplace_back(bit, &s);
             }
+            break;
         }
+        case CAT_END_TIMELINE:
+        case CAT_END_TIMELINE_BIS:
+            ApplyTimeLineEnd(m_flags);
+            std::erase_if(m_openLines, [this](const auto& line) { return (line.first & m_flags) == 0; });
+            break;
+        default:
+            break;
     }
-    unclosed(openTie, "tie");
-    unclosed(openRun, "run");
 }
 
-void CChecker::CheckTimeLines(const CSection& section)
+void CChecker::CloseStaff()
 {
-    // The running endings belong to the section: what is still open at its end was never closed.
-    std::uint16_t flags = 0;
-    std::map<std::uint16_t, const CMusicSymbol*> open;
-    for (const auto& staff : section.GetStaves()) {
-        for (const auto& bar : staff->GetBars()) {
-            for (const auto& symbol : bar->GetSymbols()) {
-                const CMusicSymbol& s = *symbol;
-                const int c = s.GetCategory();
-                if (c == CAT_START_TIMELINE) {
-                    const std::uint16_t bit = TimeLineBit(s.GetName());
-                    if (bit == 0) {
-                        flags = 0;
-                        open.clear();
-                    } else {
-                        flags = static_cast<std::uint16_t>(flags | bit);
-                        open[bit] = &s;
-                    }
-                } else if (c == CAT_END_TIMELINE || c == CAT_END_TIMELINE_BIS) {
-                    ApplyTimeLineEnd(flags);
-                    std::erase_if(open, [flags](const auto& entry) { return (entry.first & flags) == 0; });
-                }
-            }
+    for (const CMusicSymbol* start : {m_openTie, m_openRun}) {
+        if (start && FromText(*start)) {
+            AddAt(EProblemSeverity::Error,
+                  std::string(start == m_openTie ? "tie " : "run ") + start->GetName() + " is never closed", *start);
         }
     }
-    for (const auto& [bit, start] : open) {
+    m_openTie = nullptr;
+    m_openRun = nullptr;
+}
+
+void CChecker::CloseSection()
+{
+    // The running endings belong to the section: what is still open at its end was never closed.
+    std::sort(m_openLines.begin(), m_openLines.end());
+    for (const auto& [bit, start] : m_openLines) {
         if (FromText(*start)) {
             AddAt(EProblemSeverity::Error, "time line " + start->GetName() + " is never closed", *start);
         }
     }
+    m_openLines.clear();
+    m_flags = 0;
 }
 
 std::optional<CChecker::CMeasuredBar> CChecker::Measure(const CBar& bar, std::optional<CTimeSignature>& meter)
 {
-    struct CNote {
-        std::uint16_t ending;
-        CLength length;
-    };
-    std::vector<CNote> notes;
+    std::vector<CNote>& notes = m_notes;
+    notes.clear();
     CMeasuredBar measured;
     bool first = true;
     for (const auto& symbol : bar.GetSymbols()) {
         const CMusicSymbol& s = *symbol;
+        CheckSymbol(s);
         const int c = s.GetCategory();
         if (c == CAT_TIME_SIGNATURE) {
             if (auto signature = TimeSignatureOf(s.GetName())) {
-                meter = signature;
+                if (!meter || meter->name != signature->name) {
+                    ++m_meterChanges;
+                }
+                meter = std::move(signature);
             }
             continue;
         }
@@ -302,12 +325,19 @@ std::optional<CChecker::CMeasuredBar> CChecker::Measure(const CBar& bar, std::op
         return std::nullopt;
     }
     CLength common;
-    std::map<std::uint16_t, CLength> endings;
+    std::vector<std::pair<std::uint16_t, CLength>>& endings = m_endings;
+    endings.clear();
     for (const CNote& note : notes) {
         if (note.ending == 0) {
             common = common + note.length;
+            continue;
+        }
+        auto found = std::find_if(endings.begin(), endings.end(),
+                                  [&note](const auto& entry) { return entry.first == note.ending; });
+        if (found == endings.end()) {
+            endings.emplace_back(note.ending, note.length);
         } else {
-            endings[note.ending] = endings[note.ending] + note.length;
+            found->second = found->second + note.length;
         }
     }
     if (endings.empty()) {
@@ -334,9 +364,9 @@ void CChecker::CheckSection(const CSection& section, std::optional<CTimeSignatur
     };
     for (const auto& staff : section.GetStaves()) {
         for (const auto& bar : staff->GetBars()) {
-            const std::string before = meter ? meter->name : std::string();
+            const int changesBefore = m_meterChanges;
             std::optional<CMeasuredBar> measured = Measure(*bar, meter);
-            if ((meter ? meter->name : std::string()) != before) {
+            if (m_meterChanges != changesBefore) {
                 flush();
                 runMeter = meter;
             }
@@ -344,7 +374,9 @@ void CChecker::CheckSection(const CSection& section, std::optional<CTimeSignatur
                 bars.push_back(std::move(*measured));
             }
         }
+        CloseStaff();
     }
+    CloseSection();
     if (!bars.empty()) {
         bars.back().closing = true;
     }
@@ -354,11 +386,17 @@ void CChecker::CheckSection(const CSection& section, std::optional<CTimeSignatur
 void CChecker::CheckLengths(const std::vector<CMeasuredBar>& bars, const CTimeSignature& meter)
 {
     const CLength full = meter.bar;
+    if (!full.exact) {
+        return;
+    }
     // A part may open with a pickup, and the bars that end it (the last one, the last of each ending)
     // then hold what the pickup took from them.
     CLength pickup;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const CMeasuredBar& bar = bars[i];
+        if (std::any_of(bar.totals.begin(), bar.totals.end(), [](const CLength& t) { return !t.exact; })) {
+            continue;
+        }
         for (const CLength& total : bar.totals) {
             if (total == full) {
                 continue;
@@ -390,10 +428,24 @@ void CChecker::CheckStaffEnds()
 {
     // Every clef opens a staff, and the text must close it before the next one; a staff without its
     // end bar is not laid out at all, or runs on into the next staff.
+    // Tokens cut as a bar's are, quoted text whole; only their first characters are looked at.
     std::vector<std::size_t> clefs;
-    for (const std::string_view token : BarTokens(m_text)) {
-        if (token.front() == '&') {
-            clefs.push_back(static_cast<std::size_t>(token.data() - m_text.data()));
+    bool insideText = false;
+    bool tokenStart = true;
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+        const char c = m_text[i];
+        if (c == '\t' || c == '\n' || c == '\r' || (c == ' ' && !insideText)) {
+            tokenStart = true;
+            continue;
+        }
+        if (tokenStart && c == '&') {
+            clefs.push_back(i);
+        }
+        tokenStart = false;
+        if (c == '"') {
+            insideText = !insideText || (i + 1 < m_text.size() && m_text[i + 1] == ',');
+        } else if (c == ')') {
+            insideText = false;
         }
     }
     for (std::size_t i = 0; i < clefs.size(); ++i) {
