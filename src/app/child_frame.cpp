@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -46,6 +47,8 @@ CChildFrame::CChildFrame(CTolvaneApp& app, CTLV95Doc& document, QWidget* parent)
     connect(m_playerBar, &CPlayerBar::sliderMoved, this, &CChildFrame::OnSliderMoved);
     connect(m_playerBar, &CPlayerBar::applyTypedScale, this, &CChildFrame::OnApplyTypedScale);
     connect(&m_document, &CTLV95Doc::titleChanged, this, &CChildFrame::UpdateTitle);
+    connect(&m_document, &CTLV95Doc::modifiedChanged, this, &CChildFrame::UpdateTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/tolvane/icons/tolvane.png")));
     UpdateTitle();
 }
 
@@ -56,7 +59,11 @@ CChildFrame::~CChildFrame()
     m_document.SetMusicView(nullptr);
 }
 
-void CChildFrame::UpdateTitle() { setWindowTitle(m_document.GetTitle()); }
+void CChildFrame::UpdateTitle()
+{
+    // The mark of unsaved changes, also in the main window's title while this window is maximised.
+    setWindowTitle(m_document.IsModified() ? m_document.GetTitle() + QStringLiteral(" *") : m_document.GetTitle());
+}
 
 void CChildFrame::InitialUpdateFrame()
 {

@@ -60,6 +60,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void RebuildRecentFiles(QMenu* fileMenu);
+    void RebuildWindowList();
 
     CTolvaneApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
@@ -69,6 +70,8 @@ private:
     QList<QMenu*> m_documentMenuList;
     QMenu* m_mainFileMenu = nullptr;
     QMenu* m_documentFileMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
     bool m_documentMenus = false;
     QTimer m_idleTimer;
 };
