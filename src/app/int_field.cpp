@@ -60,6 +60,10 @@ std::optional<int> CIntField::Value() const
     return static_cast<int>(*value);
 }
 
+QString CIntField::FieldText() const { return lineEdit()->text(); }
+
+QString CIntField::SelectedText() const { return lineEdit()->selectedText(); }
+
 void CIntField::SelectField()
 {
     setFocus(Qt::OtherFocusReason);

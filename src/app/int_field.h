@@ -25,6 +25,9 @@ public:
     // Reads any integer; only a field that holds no number is refused.
     bool ReadAny(int& value);
     void SelectField();
+    // What the field shows, and its selected part.
+    QString FieldText() const;
+    QString SelectedText() const;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;

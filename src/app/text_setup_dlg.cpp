@@ -87,6 +87,7 @@ CTextSetupDlg::CTextSetupDlg(const CTextSetupValues& values, QWidget* parent) : 
     m_fontChooser->setWindowFlags(Qt::Widget);
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontChooser->setCurrentFont(QtFontOf(values.font));
+    m_shownFont = m_fontChooser->currentFont();
 
     auto* group = new QGroupBox(QStringLiteral("Text Setup"), this);
     m_text = new QLineEdit(QString::fromLatin1(values.text.c_str()), group);
@@ -232,6 +233,10 @@ void CTextSetupDlg::accept()
     m_values.y = ReadInches(m_top->text());
     m_values.text = LineSafeText(m_text->text());
     const QFont font = m_fontChooser->currentFont();
+    if (font == m_shownFont) {
+        QDialog::accept();
+        return;
+    }
     CFontDesc& desc = m_values.font;
     desc.faceName = font.family().toLatin1().toStdString();
     desc.height = static_cast<int>(std::lround(font.pointSizeF() * 10));

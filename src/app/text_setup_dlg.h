@@ -73,4 +73,7 @@ private:
     QLineEdit* m_left = nullptr;
     QLineEdit* m_top = nullptr;
     QPushButton* m_colourButton = nullptr;
+    // What the chooser showed at first: a face the system lacks shows as another, which must not
+    // replace the item's own unless the user picks it.
+    QFont m_shownFont;
 };
