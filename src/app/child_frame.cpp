@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -49,6 +50,12 @@ CChildFrame::CChildFrame(CTolvaneApp& app, CTLV95Doc& document, QWidget* parent)
     connect(&m_document, &CTLV95Doc::titleChanged, this, &CChildFrame::UpdateTitle);
     connect(&m_document, &CTLV95Doc::modifiedChanged, this, &CChildFrame::UpdateTitle);
     setWindowIcon(QIcon(QStringLiteral(":/tolvane/icons/tolvane.png")));
+    // Ctrl+F4 is File > Close, which asks to save; the window menu's own copy would make it ambiguous.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            action->setShortcuts({});
+        }
+    }
     UpdateTitle();
 }
 

@@ -88,6 +88,9 @@ CTextSetupDlg::CTextSetupDlg(const CTextSetupValues& values, QWidget* parent) : 
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontChooser->setCurrentFont(QtFontOf(values.font));
     m_shownFont = m_fontChooser->currentFont();
+    // Esc and Enter reach the embedded chooser first, which would close only itself.
+    connect(m_fontChooser, &QDialog::accepted, this, &CTextSetupDlg::accept);
+    connect(m_fontChooser, &QDialog::rejected, this, &CTextSetupDlg::reject);
 
     auto* group = new QGroupBox(QStringLiteral("Text Setup"), this);
     m_text = new QLineEdit(QString::fromLatin1(values.text.c_str()), group);

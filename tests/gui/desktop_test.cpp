@@ -226,6 +226,13 @@ private slots:
         QCOMPARE(gui.Frame().ActiveChild(), gui.Child(b));
         gui.Command(ID_WINDOW_PREVIOUS_DOCUMENT);
         QCOMPARE(gui.Frame().ActiveChild(), gui.Child(a));
+        // The keys themselves, typed in the text, reach the commands.
+        gui.Frame().UpdateCommandUI();
+        QTest::keyClick(gui.Script(a), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(gui.Frame().ActiveChild(), gui.Child(b));
+        QTest::keyClick(gui.Script(b), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(gui.Frame().ActiveChild(), gui.Child(a));
+        QCOMPARE(gui.Script(a)->GetText(), ExampleScore());
 
         // The unsaved mark, in the window's title and the main window's.
         gui.Script(a)->ReplaceSel("x");
@@ -238,7 +245,8 @@ private slots:
         QCOMPARE(gui.Child(a)->windowIcon().pixmap(16).toImage(), icon);
 
         QCOMPARE(gui.Frame().Action(ID_FILE_CLOSE)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
-        gui.Command(ID_FILE_CLOSE);
+        gui.Frame().UpdateCommandUI();
+        QTest::keyClick(gui.Script(a), Qt::Key_F4, Qt::ControlModifier);
         gui.Settle();
         QCOMPARE(gui.App().Documents().size(), std::size_t{1});
         QCOMPARE(gui.App().Documents().front().get(), b);

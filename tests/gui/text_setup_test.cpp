@@ -100,6 +100,13 @@ private slots:
         QCOMPARE(edited.Values().kind, 'F');
         // A double quote would end the text early in the item's line.
         QCOMPARE(edited.Values().text, std::string("Say 'hi'"));
+
+        // Esc in the font part closes the whole dialog, not the font part alone.
+        CTextSetupDlg escaped(values, &gui.Frame());
+        escaped.show();
+        QTest::keyClick(escaped.FontChooser(), Qt::Key_Escape);
+        QVERIFY(!escaped.isVisible());
+        QCOMPARE(escaped.result(), int(QDialog::Rejected));
     }
 
     // Set Font on the title: made a fixed text at 2.5 and 0.75 inches with a new text and font, it is
