@@ -37,6 +37,7 @@ constexpr int ID_EDIT_REPEAT = 57640;
 constexpr int ID_EDIT_REPLACE = 57641;
 constexpr int ID_EDIT_SELECT_ALL = 57642;
 constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
 constexpr int ID_WORD_WRAP = 1006;
 
 // Configure
@@ -81,6 +82,9 @@ constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
 constexpr int ID_NEXT_PANE = 57680;
 constexpr int ID_PREV_PANE = 57681;
+// Score windows in turn (Ctrl+Tab, Ctrl+Shift+Tab).
+constexpr int ID_WINDOW_NEXT_DOCUMENT = 32901;
+constexpr int ID_WINDOW_PREVIOUS_DOCUMENT = 32902;
 
 // Help
 constexpr int ID_APP_ABOUT = 57664;

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +51,14 @@ CChildFrame::CChildFrame(CTolvaneApp& app, CTLV95Doc& document, QWidget* parent)
     connect(m_playerBar, &CPlayerBar::sliderMoved, this, &CChildFrame::OnSliderMoved);
     connect(m_playerBar, &CPlayerBar::applyTypedScale, this, &CChildFrame::OnApplyTypedScale);
     connect(&m_document, &CTLV95Doc::titleChanged, this, &CChildFrame::UpdateTitle);
+    connect(&m_document, &CTLV95Doc::modifiedChanged, this, &CChildFrame::UpdateTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/tolvane/icons/tolvane.png")));
+    // Ctrl+F4 is File > Close, which asks to save; the window menu's own copy would make it ambiguous.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            action->setShortcuts({});
+        }
+    }
     UpdateTitle();
 }
 
@@ -59,7 +69,11 @@ CChildFrame::~CChildFrame()
     m_document.SetMusicView(nullptr);
 }
 
-void CChildFrame::UpdateTitle() { setWindowTitle(m_document.GetTitle()); }
+void CChildFrame::UpdateTitle()
+{
+    // The mark of unsaved changes, also in the main window's title while this window is maximised.
+    setWindowTitle(m_document.IsModified() ? m_document.GetTitle() + QStringLiteral(" *") : m_document.GetTitle());
+}
 
 void CChildFrame::InitialUpdateFrame()
 {

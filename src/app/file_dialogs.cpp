@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "app/image_file_dlg.h"
+
 namespace {
 
 CSystemFileDialogs g_systemDialogs;
@@ -55,5 +57,12 @@ std::optional<QString> CSystemFileDialogs::SaveMidi(QWidget* parent, const QStri
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("mid"));
     dialog.selectFile(initialName);
+    return Run(dialog);
+}
+
+std::optional<QString> CSystemFileDialogs::SaveImage(QWidget* parent, const QString& folder,
+                                                     const QString& proposedName)
+{
+    CImageFileDlg dialog(parent, folder, proposedName);
     return Run(dialog);
 }

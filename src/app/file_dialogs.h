@@ -18,6 +18,9 @@ public:
     virtual std::optional<QString> OpenScore(QWidget* parent, const QString& folder) = 0;
     // The MIDI file save dialog, starting on initialName.
     virtual std::optional<QString> SaveMidi(QWidget* parent, const QString& initialName) = 0;
+    // The picture save dialog of Save As Image, starting in folder (none: the current folder) on the
+    // proposed name.
+    virtual std::optional<QString> SaveImage(QWidget* parent, const QString& folder, const QString& proposedName) = 0;
 
     static CFileDialogs& Current();
     // Returns the previous dialogs; nullptr restores the system's.
@@ -29,4 +32,5 @@ public:
     std::optional<QString> SaveScore(QWidget* parent, const QString& caption, const QString& initialName) override;
     std::optional<QString> OpenScore(QWidget* parent, const QString& folder) override;
     std::optional<QString> SaveMidi(QWidget* parent, const QString& initialName) override;
+    std::optional<QString> SaveImage(QWidget* parent, const QString& folder, const QString& proposedName) override;
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/messages.h"
 #include "platform/midi_out.h"
 #include "platform/tone_generator.h"
 #include "playback/live_player_output.h"
@@ -115,8 +116,8 @@ void CLivePlayerPort::StartPlay(bool continuous)
     m_instruments = m_host.Instruments();
     const CPlayOptions& options = m_host.PlayOptions();
     m_player.SetMovingPointer(options.GetBouncingBall(), options.GetBouncingBallSize());
-    if (m_host.PlaybackValues().outputIsSpeaker) {
-        ConnectSpeaker();
+    if (m_host.PlaybackValues().outputIsSpeaker && !ConnectSpeaker()) {
+        return;
     }
     if (continuous) {
         m_player.Continuous();
@@ -145,6 +146,36 @@ bool CLivePlayerPort::CloseDevices()
     return m_output.CloseMidi() == 0;
 }
 
+bool CLivePlayerPort::StartTestTone(std::uint32_t frequency, std::uint8_t& savedPortValue)
+{
+    if (m_player.IsPlaying() || !ConnectSpeaker()) {
+        return false;
+    }
+    m_testTone = true;
+    savedPortValue = m_output.StartTone(frequency);
+    return true;
+}
+
+void CLivePlayerPort::StopTestTone(std::uint8_t savedPortValue)
+{
+    m_output.StopTone(savedPortValue);
+    m_testTone = false;
+    ReleaseSpeakerWhenIdle();
+}
+
+bool CLivePlayerPort::OpenTestMidi()
+{
+    if (m_player.IsPlaying()) {
+        return false;
+    }
+    Devices();
+    return m_output.OpenMidi(m_player.GetMidiDeviceId()) == MIDIOUT_NOERROR;
+}
+
+void CLivePlayerPort::SendTestMidi(std::uint32_t message) { m_output.SendMidi(message); }
+
+void CLivePlayerPort::CloseTestMidi() { m_output.CloseMidi(); }
+
 void CLivePlayerPort::OnProgress(std::size_t)
 {
     // The posted report only woke us; the mailbox holds the reports themselves, in order.
@@ -158,21 +189,29 @@ void CLivePlayerPort::OnEnd()
     ReleaseSpeakerWhenIdle();
 }
 
-void CLivePlayerPort::ConnectSpeaker()
+bool CLivePlayerPort::ConnectSpeaker()
 {
     if (m_speaker == nullptr || m_speakerConnected) {
-        return;
+        return true;
     }
+    std::string error;
+    if (g_speakerPlays == 0 && !m_speaker->Open(&error)) {
+        // A play nobody can hear is no play: say so, as the synthesizer does, and stay idle.
+        std::string text = SPEAKER_NO_AUDIO_TEXT;
+        if (!error.empty()) {
+            text += ": " + error;
+        }
+        ShowMessage(text, MIDI_OUTPUT_ERROR_CAPTION, MessageIcon::Error);
+        return false;
+    }
+    ++g_speakerPlays;
     m_speakerConnected = true;
-    if (g_speakerPlays++ == 0) {
-        // Without an audio output the speaker plays silently, with its normal timing.
-        m_speaker->Open();
-    }
+    return true;
 }
 
 void CLivePlayerPort::ReleaseSpeakerWhenIdle()
 {
-    if (!m_speakerConnected || m_player.IsPlaying()) {
+    if (!m_speakerConnected || m_player.IsPlaying() || m_testTone) {
         return;
     }
     m_speakerConnected = false;

@@ -47,6 +47,11 @@ public:
     void SpeakerOff() override { m_player.SpeakerOff(); }
     void SetVolume(EVoice voice, int volume) override;
     bool CloseDevices() override;
+    bool StartTestTone(std::uint32_t frequency, std::uint8_t& savedPortValue) override;
+    void StopTestTone(std::uint8_t savedPortValue) override;
+    bool OpenTestMidi() override;
+    void SendTestMidi(std::uint32_t message) override;
+    void CloseTestMidi() override;
     void OnProgress(std::size_t index) override;
     void OnEnd() override;
 
@@ -77,14 +82,16 @@ private:
     static void WakeHost(void* user);
     const COutputDeviceList& Devices();
     void StartPlay(bool continuous);
-    // Connects the speaker before a play on it and lets it go once nothing plays.
-    void ConnectSpeaker();
+    // Connects the speaker before a play or a test tone on it and lets it go once nothing sounds; false
+    // (shown) when there is no audio output to connect to.
+    bool ConnectSpeaker();
     void ReleaseSpeakerWhenIdle();
 
     CPlayerHost& m_host;
     CPlayerOutput& m_output;
     CToneGenerator* m_speaker;
     bool m_speakerConnected = false;
+    bool m_testTone = false;
     std::optional<COutputDeviceList> m_devices;
     // The score's instruments as the host has them when a play starts (the host's settings record
     // may not exist yet when the port is made).

@@ -35,7 +35,7 @@ struct CActionEntry {
 constexpr CActionEntry ACTIONS[] = {
     {ID_FILE_NEW, "&New\tCtrl+N", "Create a new document"},
     {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document"},
-    {ID_FILE_CLOSE, "&Close", "Close the active document"},
+    {ID_FILE_CLOSE, "&Close\tCtrl+F4", "Close the active document"},
     {ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active document"},
     {ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name"},
     {ID_FILE_SAVE_AS_MIDI, "Save As &Midi", "Save the tune as a standard MIDI file"},
@@ -47,6 +47,7 @@ constexpr CActionEntry ACTIONS[] = {
     {ID_FILE_PRINT, "Print", "Print the active document"},
     {ID_APP_EXIT, "E&xit\tAlt+F4", "Quit the application; prompts to save documents"},
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action"},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo the action undone last"},
     {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard"},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the selection and put it on the Clipboard"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Insert Clipboard contents"},
@@ -79,6 +80,8 @@ constexpr CActionEntry ACTIONS[] = {
     {ID_HELP, "Help", "Display help for the current task or command"},
     {ID_CONTEXT_HELP, "Help on the item clicked", "Display help for clicked on buttons, menus and windows"},
     {ID_NEXT_PANE, "Next Pane", "Switch to the next window pane"},
+    {ID_WINDOW_NEXT_DOCUMENT, "Next Window\tCtrl+Tab", "Switch to the next score window"},
+    {ID_WINDOW_PREVIOUS_DOCUMENT, "Previous Window\tCtrl+Shift+Tab", "Switch to the previous score window"},
     {ID_PREV_PANE, "Previous Pane", "Switch back to the previous window pane"},
 };
 
@@ -178,6 +181,10 @@ void CMainFrame::CreateActions()
     m_actions[ID_REWIND]->setShortcut(Keys("Ctrl+F9"));
     m_actions[ID_ZOOM_IN]->setShortcuts({QKeySequence::ZoomIn, Keys("Ctrl+=")});
     m_actions[ID_ZOOM_OUT]->setShortcuts({QKeySequence::ZoomOut});
+    m_actions[ID_EDIT_REDO]->setShortcuts({Keys("Ctrl+Y"), Keys("Ctrl+Shift+Z")});
+    m_actions[ID_FILE_CLOSE]->setShortcut(Keys("Ctrl+F4"));
+    m_actions[ID_WINDOW_NEXT_DOCUMENT]->setShortcut(Keys("Ctrl+Tab"));
+    m_actions[ID_WINDOW_PREVIOUS_DOCUMENT]->setShortcuts({Keys("Ctrl+Shift+Tab"), Keys("Ctrl+Shift+Backtab")});
 
     m_actions[ID_FILE_NEW]->setIcon(QIcon(QStringLiteral(":/tolvane/toolbar/new.png")));
     m_actions[ID_FILE_OPEN]->setIcon(QIcon(QStringLiteral(":/tolvane/toolbar/open.png")));
@@ -235,6 +242,7 @@ void CMainFrame::CreateMenus()
 
     auto* edit = new QMenu(QStringLiteral("&Edit"), this);
     add(edit, ID_EDIT_UNDO);
+    add(edit, ID_EDIT_REDO);
     edit->addSeparator();
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) {
         add(edit, id);
@@ -285,6 +293,8 @@ void CMainFrame::CreateMenus()
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) {
         add(window, id);
     }
+    m_windowMenu = window;
+    connect(window, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowList);
 
     auto* help = new QMenu(QStringLiteral("&Help"), this);
     add(help, ID_HELP_FINDER);
@@ -335,6 +345,33 @@ void CMainFrame::RebuildRecentFiles(QMenu* /*fileMenu*/)
         } else {
             action->setVisible(false);
         }
+    }
+}
+
+void CMainFrame::RebuildWindowList()
+{
+    // The open score windows after the arranging commands, numbered, the active one checked.
+    for (QAction* action : m_windowListActions) {
+        m_windowMenu->removeAction(action);
+        delete action;
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        QString title = window->windowTitle();
+        title.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        ++number;
+        QAction* action = m_windowMenu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                              : QStringLiteral("%1 %2").arg(number).arg(title));
+        action->setCheckable(true);
+        action->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, this, [this, window] { m_mdiArea->setActiveSubWindow(window); });
+        m_windowListActions.append(action);
     }
 }
 
@@ -443,6 +480,12 @@ bool CMainFrame::OnCommand(int id)
         case ID_WINDOW_TILE_HORZ:
             m_mdiArea->tileSubWindows();
             return true;
+        case ID_WINDOW_NEXT_DOCUMENT:
+            m_mdiArea->activateNextSubWindow();
+            return true;
+        case ID_WINDOW_PREVIOUS_DOCUMENT:
+            m_mdiArea->activatePreviousSubWindow();
+            return true;
         case ID_WINDOW_ARRANGE:
             // Minimised windows are laid in a row along the bottom.
             for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
@@ -470,6 +513,8 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui)
         case ID_WINDOW_CASCADE:
         case ID_WINDOW_TILE_HORZ:
         case ID_WINDOW_ARRANGE:
+        case ID_WINDOW_NEXT_DOCUMENT:
+        case ID_WINDOW_PREVIOUS_DOCUMENT:
             ui.Enable(!m_mdiArea->subWindowList().isEmpty());
             return true;
         case ID_NEXT_PROBLEM:

@@ -62,6 +62,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void RebuildRecentFiles(QMenu* fileMenu);
+    void RebuildWindowList();
 
     CTolvaneApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
@@ -71,6 +72,8 @@ private:
     QList<QMenu*> m_documentMenuList;
     QMenu* m_mainFileMenu = nullptr;
     QMenu* m_documentFileMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
     bool m_documentMenus = false;
     QTimer m_idleTimer;
     CProblemsDock* m_problemsDock = nullptr;

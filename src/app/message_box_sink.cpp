@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/tolvane_app.h"
+
 namespace {
 
 // File names arrive as UTF-8; text quoted from a score is 8-bit, each byte its Latin-1 character.
@@ -32,6 +34,8 @@ void CMessageBoxSink::Show(const CMessage& message)
         case MessageIcon::None:
             break;
     }
-    QMessageBox box(icon, Decode(message.caption), Decode(message.text), QMessageBox::Ok, QApplication::activeWindow());
+    // A box without a caption of its own carries the program's name, so it does not show as untitled.
+    const QString caption = message.caption.empty() ? QString::fromLatin1(APP_TITLE) : Decode(message.caption);
+    QMessageBox box(icon, caption, Decode(message.text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

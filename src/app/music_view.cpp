@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QImage>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -118,6 +117,7 @@ void CMusicView::OnInitialUpdate()
     m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
     m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
     m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
+    m_core->SetBouncingBallSize(m_playOptions.GetBouncingBallSize());
 
     CWaitCursor wait;
     {
@@ -442,6 +442,14 @@ bool CMusicView::OnCommand(int id)
         case ID_FILE_SAVE_AS_MIDI:
             SaveAsMidi();
             return true;
+        case ID_SET_PLAY_OPTIONS:
+            if (!IsPlaying()) {
+                SetPlayOptions();
+            }
+            return true;
+        case ID_FILE_SAVE_AS_IMAGE:
+            SaveAsImage();
+            return true;
         case ID_TENOR_SLIDER_MOVED:
         case ID_BASS_SLIDER_MOVED:
         case ID_CHANTER_SLIDER_MOVED:
@@ -494,6 +502,7 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
         case ID_SET_FONT:
         case ID_ZOOM_IN:
         case ID_ZOOM_OUT:
+        case ID_SET_PLAY_OPTIONS:
             ui.Enable(!playing);
             return true;
         case ID_LIVE_ENGRAVE:
@@ -520,6 +529,7 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
             return true;
         case ID_EDIT_COPY:
         case ID_FILE_SAVE_AS_MIDI:
+        case ID_FILE_SAVE_AS_IMAGE:
             ui.Enable(true);
             return true;
         default:
@@ -642,90 +652,4 @@ void CMusicView::SaveAsMidi()
         m_values.outputIsSpeaker = true;
         Refresh();
     }
-}
-
-CTextItem* CMusicView::SelectedTextItem() const
-{
-    for (const auto& tune : ScreenTunes()) {
-        if (CTextItem* item = tune->GetFirstSelectedTextItem()) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
-void CMusicView::SetTextItemFont()
-{
-    CTextItem* item = SelectedTextItem();
-    if (!item) {
-        ApplyTextItemFont(QFont());
-        return;
-    }
-    const CFontDesc& desc = item->GetFontDesc();
-    QFont initial(QString::fromLatin1(desc.faceName.c_str()));
-    initial.setPointSizeF(std::max(1, desc.height) / 10.0);
-    initial.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 1, 1000)));
-    initial.setItalic(desc.italic);
-    initial.setUnderline(desc.underline);
-    initial.setStrikeOut(desc.strikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Font"));
-    if (ok) {
-        ApplyTextItemFont(chosen);
-    }
-}
-
-bool CMusicView::ApplyTextItemFont(const QFont& font)
-{
-    if (!m_core) {
-        return false;
-    }
-    CTune* tune = nullptr;
-    CTextItem* item = nullptr;
-    for (const auto& candidate : m_core->ScreenTunes()) {
-        if ((item = candidate->GetFirstSelectedTextItem())) {
-            tune = candidate.get();
-            break;
-        }
-    }
-    bool changed = false;
-    if (item) {
-        CFontDesc desc = item->GetFontDesc();
-        desc.faceName = font.family().toLatin1().toStdString();
-        desc.height = static_cast<int>(std::lround(font.pointSizeF() * 10));
-        desc.weight = font.weight();
-        desc.italic = font.italic();
-        desc.underline = font.underline();
-        desc.strikeOut = font.strikeOut();
-        const char kind = item->GetType();
-        const std::string prefix = item->Prefix();
-        item->SetFontAndWriteBack(desc, ScriptView(), prefix, m_core->GetH(), item->GetColour(), *m_measure);
-        if (kind == 'T' || kind == 'Y' || kind == 'M' || kind == 'I') {
-            Refresh();
-        } else if (kind == 'F') {
-            // Only this tune's height changes; the tunes below it move by as much.
-            const int before = tune->GetHeight();
-            tune->RecomputeHeight(*m_measure);
-            const int moved = tune->GetHeight() - before;
-            bool below = false;
-            for (const auto& other : m_core->ScreenTunes()) {
-                if (below && moved != 0) {
-                    other->Shift(moved);
-                }
-                below = below || other.get() == tune;
-            }
-        }
-        changed = true;
-    }
-    long long widest = 1;
-    long long total = 0;
-    for (const auto& other : m_core->ScreenTunes()) {
-        widest = std::max<long long>(widest, other->GetWidth());
-        total += other->GetHeight();
-    }
-    m_document.SetExtent(CSize{static_cast<int>(std::min<long long>(widest, INT_MAX)),
-                               static_cast<int>(std::clamp<long long>(total, 1, INT_MAX))});
-    SetScrollSizes();
-    viewport()->update();
-    return changed;
 }

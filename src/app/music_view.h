@@ -29,6 +29,8 @@ class CTLV95Doc;
 class CTLV95View;
 class CTextItem;
 class CTune;
+struct CPlayMusicSetupValues;
+struct CTextSetupValues;
 
 // The engraved score: lays the score text out on Refresh, paints it, and lets the user select music
 // with the mouse and scroll with the keys. It owns the score's settings, the performance and the
@@ -68,12 +70,25 @@ public:
     // The engraving on the clipboard, as a PNG picture and an SVG drawing.
     void CopyToClipboard();
     void SaveAsMidi();
-    // Set Font on the selected text item; the chosen font goes through ApplyTextItemFont.
+    // Set Font on the selected text item: the text setup dialog, whose result goes through
+    // ApplyTextSetup.
     void SetTextItemFont();
     CTextItem* SelectedTextItem() const;
-    // Gives the selected text item a new font (size in tenths of a point), writes its line and lays
-    // out what it moves. False when no text item is selected.
+    // The selected item's values as the text setup dialog starts with them.
+    CTextSetupValues TextSetupValuesOf(const CTextItem& item) const;
+    // Gives the selected text item new values, writes its line and lays out what it moves. False when
+    // no text item is selected (then only the extent is computed again).
+    bool ApplyTextSetup(const CTextSetupValues& values);
+    // The selected text item with a new font and its other values as they are.
     bool ApplyTextItemFont(const QFont& font);
+    // Set Play Options: the play music setup dialog for this score.
+    void SetPlayOptions();
+    CPlayMusicSetupValues PlayMusicSetupValues() const;
+    // What OK in the play music setup does: the values into the settings and the score text, the
+    // dialog's keys into the settings file, and the performance built again.
+    void ApplyPlayMusicSetup(const CPlayMusicSetupValues& values);
+    // Save As Image: the picture file dialog, then the picture written with a progress window.
+    void SaveAsImage();
     // Volume menu entry (4501 .. 4533): moves the slider, then takes it as the voice's volume.
     void OnVolumeCommand(int id);
     void OnSliderMoved(int id);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "app/autoscroll_marker.h"
 #include "app/music_selection.h"
 #include "app/tlv95_doc.h"
 #include "model/staff.h"
@@ -37,6 +38,13 @@ CPoint CMusicView::ToLayout(const QPoint& viewportPoint) const
 
 void CMusicView::mousePressEvent(QMouseEvent* event)
 {
+    // A right press alone pans the music; with Ctrl, a key or another button it is left to the default.
+    if (event->button() == Qt::RightButton && event->buttons() == Qt::RightButton &&
+        event->modifiers() == Qt::NoModifier) {
+        CAutoscrollMarker::Start(this, event->position().toPoint());
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ public:
     // The window is about to close: stop and close the MIDI devices. False keeps the window open (the
     // failure has already been shown).
     virtual bool CloseDevices() = 0;
+
+    // The play music setup's tests, while nothing plays. The speaker test sounds its tone until it is
+    // stopped with the port value it saved; false when the speaker has no audio output (shown). The
+    // MIDI test opens the device chosen in the device list; false when it cannot (the device's error
+    // has been shown).
+    virtual bool StartTestTone(std::uint32_t frequency, std::uint8_t& savedPortValue) = 0;
+    virtual void StopTestTone(std::uint8_t savedPortValue) = 0;
+    virtual bool OpenTestMidi() = 0;
+    virtual void SendTestMidi(std::uint32_t message) = 0;
+    virtual void CloseTestMidi() = 0;
 
     // Answers to the host's posted reports, on the user-interface thread.
     virtual void OnProgress(std::size_t index) = 0;

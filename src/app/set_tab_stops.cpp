@@ -15,7 +15,7 @@ constexpr int MAX_TAB_STOPS = 16;
 
 CSetTabStops::CSetTabStops(int tabStops, QWidget* parent) : QDialog(parent), m_tabStops(tabStops)
 {
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Set Tab Stops"));
     auto* label = new QLabel(QStringLiteral("&Tab Stops:"), this);
     m_field = new QLineEdit(QString::number(tabStops), this);
     m_field->setMaxLength(2);

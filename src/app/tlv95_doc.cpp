@@ -1,5 +1,8 @@
 #include "app/tlv95_doc.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +26,38 @@ namespace {
 constexpr const char* FILE_SECTION = "File";
 constexpr const char* TUNE_LOCATION_KEY = "TuneLocation";
 constexpr const char* ILLEGAL_NAME_TEXT =
-    "Illeagal file name, \"%1\".\nPlease change the title name or copy the tune to a new file.";
+    "Illegal file name, \"%1\".\nPlease change the title name or copy the tune to a new file.";
+
+// "Failed to ... document." with the file and what the system said.
+std::string FileFailure(const char* what, const QString& path, const QString& reason)
+{
+    std::string text = std::string(what) + "\n\n" + QDir::toNativeSeparators(path).toStdString();
+    if (!reason.isEmpty()) {
+        text += "\n" + reason.toStdString();
+    }
+    return text;
+}
+
+// The rename that put a saved file in place is only lasting once its folder is on the disk too.
+void SyncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+// A name the dialog returned without an extension gets the score's, as the system dialogs add it.
+QString WithScoreExtension(const QString& name)
+{
+    const QFileInfo info(name);
+    if (info.fileName().isEmpty() || info.fileName().contains(u'.')) {
+        return name;
+    }
+    return name + QStringLiteral(".tvs");
+}
 }  // namespace
 
 CTLV95Doc::CTLV95Doc(CTolvaneApp& app) : m_app(app) {}
@@ -85,7 +119,7 @@ bool CTLV95Doc::ReadScoreFile(const QString& path, std::string& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(DOC_OPEN_FAILED_TEXT, APP_CAPTION, MessageIcon::Warning);
+        ShowMessage(FileFailure(DOC_OPEN_FAILED_TEXT, path, file.errorString()), APP_CAPTION, MessageIcon::Warning);
         return false;
     }
     if (file.size() > SCORE_TEXT_LIMIT) {
@@ -95,7 +129,7 @@ bool CTLV95Doc::ReadScoreFile(const QString& path, std::string& bytes)
     // Read one byte past the limit, so a file that grew since its size was taken is still refused.
     const QByteArray data = file.read(SCORE_TEXT_LIMIT + 1);
     if (file.error() != QFileDevice::NoError) {
-        ShowMessage(DOC_OPEN_FAILED_TEXT, APP_CAPTION, MessageIcon::Warning);
+        ShowMessage(FileFailure(DOC_OPEN_FAILED_TEXT, path, file.errorString()), APP_CAPTION, MessageIcon::Warning);
         return false;
     }
     if (data.size() > SCORE_TEXT_LIMIT) {
@@ -106,21 +140,32 @@ bool CTLV95Doc::ReadScoreFile(const QString& path, std::string& bytes)
     return true;
 }
 
-bool CTLV95Doc::WriteScoreFile(const QString& path, const std::string& bytes)
+bool CTLV95Doc::WriteScoreFile(const QString& path, const std::string& bytes, QString* reason)
 {
     // The text goes to a new file beside the old one, which takes the old one's place only once it is
     // complete; a failed or interrupted save leaves the previous file as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [&file, reason] {
+        if (reason) {
+            *reason = file.errorString();
+        }
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
     const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size())) {
+        fail();
         file.cancelWriting();
         file.commit();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        return fail();
+    }
+    SyncFolderOf(path);
+    return true;
 }
 
 bool CTLV95Doc::OnOpenDocument(const QString& path)
@@ -150,8 +195,9 @@ bool CTLV95Doc::OnSaveDocument(const QString& path)
 {
     CTLV95View* view = FirstView();
     const std::string bytes = view ? view->GetText() : std::string();
-    if (!WriteScoreFile(path, bytes)) {
-        ShowMessage(DOC_SAVE_FAILED_TEXT, APP_CAPTION, MessageIcon::Warning);
+    QString reason;
+    if (!WriteScoreFile(path, bytes, &reason)) {
+        ShowMessage(FileFailure(DOC_SAVE_FAILED_TEXT, path, reason), APP_CAPTION, MessageIcon::Warning);
         return false;
     }
     SetModifiedFlag(false);
@@ -180,20 +226,36 @@ bool CTLV95Doc::DoSave(const QString& path, bool replace)
             candidate = UntitledProposal(FirstTuneTitle(), m_title);
             fromTitle = true;
         }
-        std::optional<QString> chosen;
-        if (IsAcceptableSaveName(candidate, fromTitle)) {
-            QWidget* parent = m_app.MainFrame() ? static_cast<QWidget*>(m_app.MainFrame()) : nullptr;
-            chosen = CFileDialogs::Current().SaveScore(
-                parent, replace ? QStringLiteral("Save As") : QStringLiteral("Save Copy As"), candidate);
-        }
-        if (!chosen || chosen->isEmpty()) {
+        if (!IsAcceptableSaveName(candidate, fromTitle)) {
             ShowMessage(QString::fromLatin1(ILLEGAL_NAME_TEXT).arg(candidate).toStdString(), DOC_SAVE_ERROR_CAPTION,
                         MessageIcon::Warning);
             return false;
         }
-        candidate = *chosen;
+        QWidget* parent = m_app.MainFrame() ? static_cast<QWidget*>(m_app.MainFrame()) : nullptr;
+        QString initial = candidate;
+        for (;;) {
+            const std::optional<QString> chosen = CFileDialogs::Current().SaveScore(
+                parent, replace ? QStringLiteral("Save As") : QStringLiteral("Save Copy As"), initial);
+            // A cancelled dialog is the user's choice, not an error.
+            if (!chosen || chosen->isEmpty()) {
+                return false;
+            }
+            candidate = WithScoreExtension(*chosen);
+            // The folder must exist before anything is written; the dialog asks again.
+            const QString folder = QFileInfo(candidate).absolutePath();
+            if (QFileInfo(folder).isDir()) {
+                break;
+            }
+            ShowMessage("The folder \"" + QDir::toNativeSeparators(folder).toStdString() +
+                            "\" does not exist.\nChoose a folder that exists.",
+                        "Save As", MessageIcon::Warning);
+            initial = candidate;
+        }
     }
 
+    if (!ConfirmOversizedSave()) {
+        return false;
+    }
     CWaitCursor wait;
     if (!OnSaveDocument(candidate)) {
         return false;
@@ -202,6 +264,26 @@ bool CTLV95Doc::DoSave(const QString& path, bool replace)
         SetPathName(candidate, true);
     }
     return true;
+}
+
+bool CTLV95Doc::ConfirmOversizedSave() const
+{
+    const CTLV95View* view = FirstView();
+    const long long size = view ? view->ByteCount() : 0;
+    if (size <= SCORE_TEXT_LIMIT) {
+        return true;
+    }
+    // The program's own insertions can grow a score past what it opens; the user decides.
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(APP_TITLE),
+                    QStringLiteral("This score is %L1 bytes long, more than the %L2 bytes a score can have to be "
+                                   "opened again.\nSave it anyway?")
+                        .arg(size)
+                        .arg(SCORE_TEXT_LIMIT),
+                    QMessageBox::Save | QMessageBox::Cancel,
+                    m_app.MainFrame() ? static_cast<QWidget*>(m_app.MainFrame()) : nullptr);
+    box.setObjectName(QStringLiteral("OversizedSavePrompt"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
 }
 
 bool CTLV95Doc::DoFileSave()
@@ -219,7 +301,7 @@ bool CTLV95Doc::SaveModified()
     if (!m_modified) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(APP_CAPTION),
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(APP_TITLE),
                     QStringLiteral("Save changes to %1?").arg(m_title),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     m_app.MainFrame() ? static_cast<QWidget*>(m_app.MainFrame()) : nullptr);

@@ -67,8 +67,9 @@ public:
     // The file's bytes, read whole; an error is shown and nothing returned when it cannot be read or
     // is over the limit.
     static bool ReadScoreFile(const QString& path, std::string& bytes);
-    // Replaces the file only with a complete new one.
-    static bool WriteScoreFile(const QString& path, const std::string& bytes);
+    // Replaces the file only with a complete new one, and syncs its folder after; reason, when given,
+    // receives the system's words for a failure.
+    static bool WriteScoreFile(const QString& path, const std::string& bytes, QString* reason = nullptr);
 
 signals:
     void titleChanged();
@@ -76,6 +77,8 @@ signals:
 
 private:
     bool OnSaveDocument(const QString& path);
+    // A text past the size a score is opened at is saved only when the user agrees.
+    bool ConfirmOversizedSave() const;
     // The first view of the document's window, which reads and writes the file: the script view.
     CTLV95View* FirstView() const;
     QString FirstTuneTitle() const;

@@ -287,6 +287,9 @@ bool CTLV95View::OnCommand(int id)
         case ID_EDIT_UNDO:
             undo();
             return true;
+        case ID_EDIT_REDO:
+            redo();
+            return true;
         case ID_EDIT_SELECT_ALL:
             selectAll();
             return true;
@@ -344,6 +347,9 @@ bool CTLV95View::OnUpdateCommand(CCmdUI& ui)
         }
         case ID_EDIT_UNDO:
             ui.Enable(document()->isUndoAvailable());
+            return true;
+        case ID_EDIT_REDO:
+            ui.Enable(document()->isRedoAvailable());
             return true;
         case ID_EDIT_SELECT_ALL:
         case ID_EDIT_FIND:

@@ -16,6 +16,7 @@
 #include "app/child_frame.h"
 #include "app/editor_options.h"
 #include "app/file_dialogs.h"
+#include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/message_box_sink.h"
 #include "app/recovery_store.h"
@@ -350,6 +351,11 @@ bool CTolvaneApp::OnCommand(int id)
         case ID_APP_ABOUT:
             ShowAbout();
             return true;
+        case ID_HELP_FINDER:
+        case ID_HELP:
+        case ID_CONTEXT_HELP:
+            CHelpWindow::ShowGuide(m_mainFrame.get());
+            return true;
         default:
             return false;
     }
@@ -366,6 +372,9 @@ bool CTolvaneApp::OnUpdateCommand(CCmdUI& ui)
         case ID_FILE_OPEN:
         case ID_APP_EXIT:
         case ID_APP_ABOUT:
+        case ID_HELP_FINDER:
+        case ID_HELP:
+        case ID_CONTEXT_HELP:
             ui.Enable(true);
             return true;
         default:

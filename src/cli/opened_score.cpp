@@ -59,6 +59,9 @@ bool COpenedScore::LayOut(std::unique_ptr<CDrawingContext> surface)
     m_scriptView = std::make_unique<CPlainEditBuffer>(std::move(m_text));
     m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, CSymbolDictionary::Instance());
     m_view->SetDocumentTitle(m_title);
+    CPlayOptions options;
+    options.Read(AppProfile());
+    m_view->SetBouncingBallSize(options.GetBouncingBallSize());
     if (m_needs != ENeeds::Text) {
         CCapturingMessageSink held;
         {

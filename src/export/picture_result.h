@@ -8,6 +8,6 @@ enum class EPictureResult {
     CreateFailed,
     OutOfMemory,
     WriteFailed,
-    // The user cancelled; the rows written so far stay in the file.
+    // The user cancelled; the target keeps what it held before.
     Cancelled,
 };

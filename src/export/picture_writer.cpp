@@ -35,10 +35,8 @@ EPictureResult WritePictureFile(const CMonoBitmap& bitmap, EPictureFormat format
     switch (result) {
         case EPictureResult::Written:
             return file.Close() ? EPictureResult::Written : EPictureResult::WriteFailed;
-        case EPictureResult::Cancelled:
-            // The user asked to stop, having agreed to replace the file: what was written stays.
-            return file.Close() ? EPictureResult::Cancelled : EPictureResult::WriteFailed;
         default:
+            // Cancel too: half a picture is of no use, and the picture that was there before is kept.
             file.Discard();
             return result;
     }

@@ -13,8 +13,8 @@ enum class EPictureFormat { Pcx, Bmp };
 // BMP when the text after the path's last dot is "bmp" in any case, PCX for every other name.
 EPictureFormat PictureFormatForPath(const std::string& path);
 
-// Writes the raster to path in the format. The target is replaced only by a finished file or, after Cancel, by
-// the rows written so far; every other failure leaves it as it was. screen is used by PCX only; progress may be
+// Writes the raster to path in the format. The target is replaced only by a finished file; Cancel and every
+// failure leave it as it was. screen is used by PCX only; progress may be
 // null.
 EPictureResult WritePictureFile(const CMonoBitmap& bitmap, EPictureFormat format, const std::string& path,
                                 const CPcxScreenInfo& screen, CExportProgress* progress);

@@ -46,6 +46,8 @@ public:
     bool IsDaCapo() const { return m_daCapo; }
     int GetTrailingOverhang() const { return m_trailingOverhang; }
     int GetTempo() const { return m_tempo; }
+    // The play music setup's tempo, used by the next performance build.
+    void SetTempo(int tempo) { m_tempo = tempo; }
     int GetVariationValue() const { return m_variationValue; }
     // Keyboard scrolling steps of the music view.
     int GetTallestStaff() const { return m_tallestStaff; }

@@ -31,23 +31,30 @@ CToneGenerator& CToneGenerator::Shared()
     return speaker;
 }
 
-void CToneGenerator::Open()
+bool CToneGenerator::Open(std::string* error)
 {
     if (m_connected) {
-        return;
+        return true;
     }
-    std::string error;
+    std::string reason;
     CSynth& output = CSynth::Shared();
-    if (!output.AcquireAudio(error)) {
-        AudioDebug("speaker: no audio output: " + error);
-        return;
+    if (!output.AcquireAudio(reason)) {
+        AudioDebug("speaker: no audio output: " + reason);
+        if (error) {
+            *error = reason;
+        }
+        return false;
     }
     if (!output.AddMixer(&CToneGenerator::MixCallback, this)) {
         output.ReleaseAudio();
         AudioDebug("speaker: the audio output takes no more sounds");
-        return;
+        if (error) {
+            *error = "the audio output takes no more sounds";
+        }
+        return false;
     }
     m_connected = true;
+    return true;
 }
 
 void CToneGenerator::Close()

@@ -40,8 +40,8 @@ public:
     // The live speaker of the process.
     static CToneGenerator& Shared();
 
-    // Connects to the audio output. Without one the speaker stays silent; nothing is reported.
-    void Open();
+    // Connects to the audio output; false, with the reason in error when given, when there is none.
+    bool Open(std::string* error = nullptr);
     void Close();
     bool IsConnected() const { return m_connected; }
 

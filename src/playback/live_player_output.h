@@ -12,6 +12,7 @@ class CToneGenerator;
 inline constexpr const char* MIDI_OUTPUT_ERROR_CAPTION = "MIDI Output Error";
 inline constexpr const char* MIDI_SEND_CAPTION = "MidiSendShortMsg";
 inline constexpr const char* MIDI_NOT_OPEN_TEXT = "Must open MIDI output device first";
+inline constexpr const char* SPEAKER_NO_AUDIO_TEXT = "The PC speaker found no audio output";
 // The room the error text of a MIDI failure is given.
 inline constexpr std::size_t MIDI_ERROR_TEXT_SIZE = 128;
 

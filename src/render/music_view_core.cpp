@@ -115,6 +115,7 @@ void CMusicViewCore::Layout(int leftX, int topY)
     params.scriptView = &m_scriptView;
     params.rewrite = !m_versionFlag;
     params.dictionary = &m_dictionary;
+    params.bouncingBallSize = m_bouncingBallSize;
     m_screenTunes = BuildScore(text, params);
 
     std::int64_t widest = 0;

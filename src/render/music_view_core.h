@@ -51,6 +51,9 @@ public:
     // TuneTempo line with the tempo the first tune is played at.
     void WriteDefaultedTempo();
 
+    // The moving pointer's size of the play options: each staff keeps room above it for the pointer.
+    void SetBouncingBallSize(int size) { m_bouncingBallSize = size; }
+
     // The zoom box's edit field; a refresh takes the zoom from it.
     void SetZoomBoxText(std::string text) { m_zoomBoxText = std::move(text); }
     const std::string& ZoomBoxText() const { return m_zoomBoxText; }
@@ -76,6 +79,7 @@ private:
     CTuneSettings m_settings;
     bool m_versionFlag = false;
     std::string m_zoomBoxText = "100";
+    int m_bouncingBallSize = 7;
     CFontSet m_fontSet;
     int m_H = 0;
     int m_Hx = 0;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string ILLEGAL_PREFIX = "Illeagal file name, \"";
+const std::string ILLEGAL_PREFIX = "Illegal file name, \"";
 
 std::string NewTitleLine(const std::string& title)
 {
@@ -104,28 +104,85 @@ private slots:
         gui.Command(ID_FILE_SAVE_AS);
         QCOMPARE(gui.dialogs.asked.size(), std::size_t{1});
         QCOMPARE(gui.dialogs.asked[0].initialName, path);
-        // Cancel shows the message and writes nothing.
-        QCOMPARE(gui.messages.Messages().back().caption, std::string("File Save Error"));
+        // Cancel is the user's choice: no message, nothing written.
+        QVERIFY(gui.messages.Messages().empty());
         QVERIFY(doc->GetPathName() == path);
+        QCOMPARE(QDir(gui.Scratch(QString())).entryList(QDir::Files), QStringList{QStringLiteral("reel.txt")});
     }
 
-    // A name typed without an extension is used as typed; the next Save proposes it with .tvs.
+    // A name typed without an extension gets .tvs, as the system's dialogs add it; the next Save
+    // writes it at once.
     void NameWithoutExtension()
     {
         CGuiApp gui;
         CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("reel.tvs"), ExampleScore()));
         const QString bare = gui.Scratch(QStringLiteral("bare"));
-        gui.dialogs.answers = {bare, std::nullopt};
+        gui.dialogs.answers = {bare};
         gui.Command(ID_FILE_SAVE_AS);
-        QVERIFY(QFile::exists(bare));
-        QCOMPARE(doc->GetPathName(), bare);
+        QVERIFY(!QFile::exists(bare));
+        QVERIFY(QFile::exists(bare + QStringLiteral(".tvs")));
+        QCOMPARE(doc->GetPathName(), bare + QStringLiteral(".tvs"));
+        QCOMPARE(doc->GetTitle(), QStringLiteral("bare.tvs"));
+        gui.Script(doc)->ReplaceSel("x");
         gui.Command(ID_FILE_SAVE);
+        QCOMPARE(gui.dialogs.asked.size(), std::size_t{1});
+        QCOMPARE(ReadFileBytes((bare + QStringLiteral(".tvs")).toStdString()), gui.Script(doc)->GetText());
+    }
+
+    // A folder that does not exist is refused in the dialog, which asks again; nothing is written.
+    void SaveAsRefusesAMissingFolder()
+    {
+        CGuiApp gui;
+        const QString path = gui.WriteScratch(QStringLiteral("reel.tvs"), ExampleScore());
+        CTLV95Doc* doc = gui.Open(path);
+        const QString missing = gui.Scratch(QStringLiteral("nowhere/reel.tvs"));
+        const QString good = gui.Scratch(QStringLiteral("elsewhere.tvs"));
+        gui.dialogs.answers = {missing, good};
+        gui.Command(ID_FILE_SAVE_AS);
         QCOMPARE(gui.dialogs.asked.size(), std::size_t{2});
-        QCOMPARE(gui.dialogs.asked[1].initialName, bare + QStringLiteral(".tvs"));
+        QCOMPARE(gui.dialogs.asked[1].initialName, missing);
+        QCOMPARE(gui.messages.Messages().size(), std::size_t{1});
+        QVERIFY(gui.messages.Messages()[0].text.find("does not exist") != std::string::npos);
+        QVERIFY(!QFileInfo::exists(gui.Scratch(QStringLiteral("nowhere"))));
+        QCOMPARE(doc->GetPathName(), good);
+        // Cancel after the refusal leaves everything as it was.
+        gui.messages.Clear();
+        gui.dialogs.answers = {missing, std::nullopt};
+        gui.Command(ID_FILE_SAVE_AS);
+        QCOMPARE(doc->GetPathName(), good);
+        QCOMPARE(gui.messages.Messages().size(), std::size_t{1});
+    }
+
+    // A text grown past the size a score opens at is saved only when the user agrees; Cancel keeps the
+    // text in the window and the file as it was.
+    void OversizedSaveAsks()
+    {
+        CGuiApp gui;
+        const QString path = gui.WriteScratch(QStringLiteral("big.tvs"), LargeScore(0xFFFFF - 40));
+        CTLV95Doc* doc = gui.Open(path);
+        QVERIFY(doc);
+        const std::string before = ReadFileBytes(path.toStdString());
+        CTLV95View* script = gui.Script(doc);
+        script->SetSel(0, 0);
+        script->ReplaceSel(std::string(100, ' '));
+        const std::string grown = script->GetText();
+        QVERIFY(grown.size() > 0xFFFFF);
+        QString asked;
+        AnswerNextBox(QMessageBox::Cancel, &asked);
+        gui.Command(ID_FILE_SAVE);
+        QVERIFY(asked.contains(QStringLiteral("%L1").arg(static_cast<qlonglong>(grown.size()))));
+        QVERIFY(asked.contains(QStringLiteral("%L1").arg(0xFFFFF)));
+        QCOMPARE(ReadFileBytes(path.toStdString()), before);
+        QCOMPARE(script->GetText(), grown);
+        QVERIFY(doc->IsModified());
+        AnswerNextBox(QMessageBox::Save);
+        gui.Command(ID_FILE_SAVE);
+        QCOMPARE(ReadFileBytes(path.toStdString()), grown);
+        QVERIFY(!doc->IsModified());
     }
 
     // An untitled score is offered its first tune's title; a title no file can be named after is
-    // refused with the message, and so is a cancelled dialog.
+    // refused with the message.
     void UntitledScoreNames()
     {
         struct CCase {
@@ -190,7 +247,10 @@ private slots:
         QDir().mkpath(blocked);
         gui.dialogs.answers = {blocked};
         gui.Command(ID_FILE_SAVE_AS);
-        QCOMPARE(gui.messages.Messages().back().text, std::string("Failed to save document."));
+        // The message names the file and the system's reason.
+        const std::string failure = gui.messages.Messages().back().text;
+        QVERIFY(failure.rfind("Failed to save document.\n\n" + blocked.toStdString() + "\n", 0) == 0);
+        QVERIFY(failure.size() > std::string("Failed to save document.\n\n\n").size() + blocked.size());
         QVERIFY(QFileInfo(blocked).isDir());
         QVERIFY(doc->IsModified());
         QCOMPARE(doc->GetPathName(), path);
@@ -211,6 +271,14 @@ private slots:
         QCOMPARE(gui.messages.Messages()[0].text, std::string("The file is too large to open."));
         QVERIFY(gui.App().Documents().empty());
         QVERIFY(!gui.Frame().ShowsDocumentMenus());
+        // A file that cannot be read says which and why.
+        gui.messages.Clear();
+        QVERIFY(!gui.Open(gui.Scratch(QStringLiteral("absent.tvs"))));
+        QCOMPARE(gui.messages.Messages().size(), std::size_t{1});
+        const std::string failure = gui.messages.Messages()[0].text;
+        QVERIFY(failure.rfind("Failed to open document.\n\n" + gui.Scratch(QStringLiteral("absent.tvs")).toStdString(),
+                              0) == 0);
+        QVERIFY(failure.find("No such file") != std::string::npos);
 
         const QString limit = gui.WriteScratch(QStringLiteral("limit.tvs"), LargeScore(0xFFFFF));
         CTLV95Doc* doc = gui.Open(limit);
@@ -229,9 +297,11 @@ private slots:
         gui.Script(doc)->ReplaceSel("x");
         const std::string edited = gui.Script(doc)->GetText();
         QString asked;
-        AnswerNextBox(QMessageBox::Cancel, &asked);
+        QString caption;
+        AnswerNextBox(QMessageBox::Cancel, &asked, &caption);
         gui.Command(ID_FILE_CLOSE);
         QCOMPARE(asked, QStringLiteral("Save changes to close.tvs?"));
+        QCOMPARE(caption, QStringLiteral("Tolvane"));
         QCOMPARE(gui.App().Documents().size(), std::size_t{1});
 
         AnswerNextBox(QMessageBox::Yes);

@@ -72,3 +72,23 @@ bool CFakePlayer::CloseDevices()
     calls.push_back("CloseDevices");
     return !refuseClose;
 }
+
+bool CFakePlayer::StartTestTone(std::uint32_t frequency, std::uint8_t& savedPortValue)
+{
+    calls.push_back("StartTestTone " + std::to_string(frequency));
+    savedPortValue = 0x30;
+    return speakerWorks;
+}
+
+void CFakePlayer::StopTestTone(std::uint8_t savedPortValue)
+{
+    calls.push_back("StopTestTone " + std::to_string(savedPortValue));
+}
+
+bool CFakePlayer::OpenTestMidi()
+{
+    calls.push_back("OpenTestMidi");
+    return midiOpens;
+}
+
+void CFakePlayer::SendTestMidi(std::uint32_t message) { testMessages.push_back(message); }

@@ -23,6 +23,11 @@ public:
     void SpeakerOff() override { calls.push_back("SpeakerOff"); }
     void SetVolume(EVoice voice, int volume) override;
     bool CloseDevices() override;
+    bool StartTestTone(std::uint32_t frequency, std::uint8_t& savedPortValue) override;
+    void StopTestTone(std::uint8_t savedPortValue) override;
+    bool OpenTestMidi() override;
+    void SendTestMidi(std::uint32_t message) override;
+    void CloseTestMidi() override { calls.push_back("CloseTestMidi"); }
     void OnProgress(std::size_t index) override { calls.push_back("Progress " + std::to_string(index)); }
     void OnEnd() override { calls.push_back("End"); }
 
@@ -31,6 +36,10 @@ public:
     bool playing = false;
     bool continuous = false;
     bool refuseClose = false;
+    // The tests' devices: whether they open, and the MIDI messages the MIDI test sent.
+    bool speakerWorks = true;
+    bool midiOpens = true;
+    std::vector<std::uint32_t> testMessages;
     std::vector<std::string> calls;
 
     // The player the last music view made, while installed.

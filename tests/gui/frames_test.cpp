@@ -74,9 +74,9 @@ private slots:
         QCOMPARE(MenuTitles(gui.Frame()),
                  (QStringList{"&File", "&Edit", "&Configure", "&View", "&Player", "&Window", "&Help"}));
         const QMenu* edit = gui.Frame().CurrentMenus()[1];
-        QCOMPARE(ItemLabels(edit),
-                 (QStringList{"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel",
-                              "&Find...", "Find &Next\tF3", "&Replace...", "Select &All", "&Word Wrap"}));
+        QCOMPARE(ItemLabels(edit), (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                                                "&Paste\tCtrl+V", "&Delete\tDel", "&Find...", "Find &Next\tF3",
+                                                "&Replace...", "Select &All", "&Word Wrap"}));
         const QMenu* player = gui.Frame().CurrentMenus()[4];
         QStringList playerIds;
         for (QAction* action : player->actions()) {
@@ -235,16 +235,16 @@ private slots:
         QCOMPARE(lines, QStringList{QStringLiteral("Tolvane 32 1.01")});
     }
 
-    // Without handlers yet, the printing and option commands are shown but disabled.
+    // Without handlers yet, the printing commands are shown but disabled.
     void CommandsWithoutHandlersAreDisabled()
     {
         CGuiApp gui;
         gui.New();
-        for (int id : {ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP,
-                       ID_SET_PLAY_OPTIONS, ID_HELP_FINDER}) {
+        for (int id : {ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP}) {
             QVERIFY2(!gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
         }
-        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_MIDI, ID_REFRESH_MUSIC, ID_SET_TAB_STOPS}) {
+        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_MIDI, ID_FILE_SAVE_AS_IMAGE, ID_REFRESH_MUSIC,
+                       ID_SET_TAB_STOPS, ID_SET_PLAY_OPTIONS, ID_HELP_FINDER, ID_HELP, ID_WINDOW_NEXT_DOCUMENT}) {
             QVERIFY2(gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
         }
     }

@@ -46,6 +46,13 @@ std::optional<QString> CScriptedFileDialogs::SaveMidi(QWidget*, const QString& i
     return Next();
 }
 
+std::optional<QString> CScriptedFileDialogs::SaveImage(QWidget*, const QString& folder, const QString& proposedName)
+{
+    asked.push_back({QStringLiteral("Save As Image"), proposedName});
+    folders.push_back(folder);
+    return Next();
+}
+
 CGuiApp::CGuiApp(const QString& stateHome)
 {
     // Recovery copies of the machine's own runs must not reach the tests, nor theirs the machine.
@@ -151,15 +158,18 @@ void PollForModal(std::function<bool(QWidget*)> handle)
     timer->start();
 }
 
-void AnswerNextBox(QMessageBox::StandardButton button, QString* text)
+void AnswerNextBox(QMessageBox::StandardButton button, QString* text, QString* caption)
 {
-    PollForModal([button, text](QWidget* modal) {
+    PollForModal([button, text, caption](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) {
             return false;
         }
         if (text) {
             *text = box->text();
+        }
+        if (caption) {
+            *caption = box->windowTitle();
         }
         if (QAbstractButton* answer = box->button(button)) {
             answer->click();

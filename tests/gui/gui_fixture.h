@@ -31,10 +31,13 @@ public:
     std::optional<QString> SaveScore(QWidget* parent, const QString& caption, const QString& initialName) override;
     std::optional<QString> OpenScore(QWidget* parent, const QString& folder) override;
     std::optional<QString> SaveMidi(QWidget* parent, const QString& initialName) override;
+    // Asked as caption "Save As Image" with the proposed name; the folder lands in folders.
+    std::optional<QString> SaveImage(QWidget* parent, const QString& folder, const QString& proposedName) override;
 
     // The answers, used in order; none left means Cancel.
     std::vector<std::optional<QString>> answers;
     std::vector<CAsked> asked;
+    std::vector<QString> folders;
 
 private:
     std::optional<QString> Next();
@@ -81,8 +84,9 @@ private:
     bool m_started = false;
 };
 
-// Answers the next message box that opens with this button; its text lands in *text.
-void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr);
+// Answers the next message box that opens with this button; its text lands in *text, its caption in
+// *caption.
+void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr, QString* caption = nullptr);
 // Answers the next modal dialog of type T by calling act on it.
 template <typename T, typename Act>
 void ActOnNextDialog(Act act);

@@ -14,6 +14,10 @@ void ActOnNextDialog(Act act)
     PollForModal([act](QWidget* modal) {
         if (auto* dialog = qobject_cast<T*>(modal)) {
             act(dialog);
+            // A failed check returns from act early; the dialog must not be left waiting.
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
             return true;
         }
         return false;

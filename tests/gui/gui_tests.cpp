@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -30,13 +31,19 @@ bool RegisterGuiTest(const char* name, CGuiTestFactory factory)
 int RunGuiTests(int argc, char** argv)
 {
     int failedClasses = 0;
+    int ranClasses = 0;
+    // TLV_GUI_TESTS=ClassA,ClassB runs only those classes (for quick runs while working on one).
+    const QStringList only = qEnvironmentVariable("TLV_GUI_TESTS").split(u',', Qt::SkipEmptyParts);
     for (const CEntry& entry : Registry()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(entry.name))) {
+            continue;
+        }
+        ++ranClasses;
         std::unique_ptr<QObject> test(entry.factory());
         if (QTest::qExec(test.get(), argc, argv) != 0) {
             ++failedClasses;
         }
     }
-    std::printf("%d test classes passed, %d failed\n", static_cast<int>(Registry().size()) - failedClasses,
-                failedClasses);
+    std::printf("%d test classes passed, %d failed\n", ranClasses - failedClasses, failedClasses);
     return failedClasses == 0 ? 0 : 1;
 }

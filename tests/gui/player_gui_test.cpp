@@ -33,6 +33,7 @@
 #include "model/tune.h"
 #include "platform/midi_out.h"
 #include "platform/profile.h"
+#include "platform/tone_generator.h"
 #include "playback/live_player_output.h"
 #include "playback/midi_message_list.h"
 #include "playback/mm_player_timer.h"
@@ -504,8 +505,8 @@ private slots:
 
     // The program's own devices: the system's MIDI ports, then the built-in synthesizer, chosen first
     // because it answers the volume controller, then the speaker. A synthesizer that cannot start shows
-    // its error and leaves the player idle with Play still offered; the speaker plays without a sound
-    // card, silently.
+    // its error and leaves the player idle with Play still offered. The speaker plays when there is an
+    // audio output; without one it says so in the same way and the player stays idle.
     void SystemDevicesAndAFailingSynthesizer()
     {
         SetPlayerFactory(&CLivePlayerPort::CreateLive);
@@ -538,7 +539,17 @@ private slots:
         box->setCurrentIndex(count - 1);
         emit box->activated(count - 1);
         gui.Settle();
+        const bool audio = CToneGenerator::Shared().Open();
+        CToneGenerator::Shared().Close();
         ClickPlayerButton(gui, child, ID_PLAY);
+        if (!audio) {
+            QVERIFY(!music->IsPlaying());
+            QCOMPARE(gui.messages.Messages().size(), std::size_t{2});
+            QCOMPARE(gui.messages.Messages()[1].caption, std::string(MIDI_OUTPUT_ERROR_CAPTION));
+            QVERIFY(gui.messages.Messages()[1].text.rfind(SPEAKER_NO_AUDIO_TEXT, 0) == 0);
+            QVERIFY(!CToneGenerator::Shared().IsConnected());
+            return;
+        }
         QVERIFY(music->IsPlaying());
         QTest::qWait(100);
         ClickPlayerButton(gui, child, ID_STOP);

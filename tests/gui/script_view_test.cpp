@@ -240,7 +240,7 @@ private slots:
         CGuiApp gui;
         CTLV95View* script = gui.Script(gui.New());
         CSetTabStops dialog(8, script);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Tab Stops"));
         QCOMPARE(dialog.Field()->text(), QStringLiteral("8"));
         for (const char* bad : {"17", "0", "x"}) {
             gui.messages.Clear();

@@ -39,7 +39,6 @@ QImage RenderColourPicture(const CScorePicture& picture);
 CPcxScreenInfo CurrentScreenInfo();
 
 // Makes the picture and writes it in the format the path asks for. The target is replaced only by a
-// finished file (or, after Cancel, by the rows written so far). progress counts the rows of PCX and BMP
-// and may be null.
+// finished file; Cancel leaves it as it was. progress counts the rows of PCX and BMP and may be null.
 EPictureResult ExportScorePicture(const CScorePicture& picture, const std::string& path, const CPcxScreenInfo& screen,
                                   CExportProgress* progress);

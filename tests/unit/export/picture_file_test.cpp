@@ -43,7 +43,7 @@ TEST(PictureFile, FormatFollowsTheExtension)
     }
 }
 
-TEST(PictureFile, CountsRowsAndKeepsTheRowsWrittenWhenCancelled)
+TEST(PictureFile, CountsRowsAndKeepsTheEarlierFileWhenCancelled)
 {
     CTempDir dir("cancel");
     const CMonoBitmap bitmap = ScatterBitmap(40, 6, 7);
@@ -71,24 +71,8 @@ TEST(PictureFile, CountsRowsAndKeepsTheRowsWrittenWhenCancelled)
         EXPECT_EQ(messages.Messages()[0].text, "Saving Cancelled");
         EXPECT_EQ(messages.Messages()[0].caption, "TLV32");
 
-        // The file holds the header and exactly the two rows written before Cancel.
-        std::string expected;
-        if (format == EPictureFormat::Bmp) {
-            const auto header = MakeBmpHeader(bitmap);
-            expected.assign(header.begin(), header.end());
-            for (const int y : {5, 4}) {
-                expected.append(reinterpret_cast<const char*>(bitmap.Row(y)), BmpRowSize(40));
-            }
-        } else {
-            const auto header = MakePcxHeader(bitmap, CPcxScreenInfo{});
-            expected.assign(header.begin(), header.end());
-            for (const int y : {0, 1}) {
-                std::uint8_t encoded[2 * 6];
-                const std::size_t size = EncodePcxRow(std::span(bitmap.Row(y), PcxBytesPerLine(40)), encoded);
-                expected.append(reinterpret_cast<const char*>(encoded), size);
-            }
-        }
-        EXPECT_EQ(ReadFileBytes(path), expected);
+        // The half-written picture is dropped; the one that was there stays.
+        EXPECT_EQ(ReadFileBytes(path), "an older picture");
     }
     EXPECT_EQ(dir.Names().size(), 2u);
     EXPECT_EQ(CSaveProgress::FileNameOf("C:\\tunes\\reel.pcx"), "reel.pcx");
