@@ -451,6 +451,14 @@ bool CMusicView::OnCommand(int id)
                 m_player->SpeakerOff();
             }
             return true;
+        case ID_PRINT_SCRIPT:
+        case ID_PRINT_PREVIEW_SCRIPT:
+        case ID_SCRIPT_PAGE_SETUP:
+            // The script prints itself.
+            if (CTLV95View* script = ScriptView()) {
+                QCoreApplication::postEvent(script, new CPostedCommand(id));
+            }
+            return true;
         default:
             return false;
     }
@@ -492,6 +500,11 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
         case ID_EDIT_COPY:
         case ID_FILE_SAVE_AS_MIDI:
             ui.Enable(true);
+            return true;
+        case ID_PRINT_SCRIPT:
+        case ID_PRINT_PREVIEW_SCRIPT:
+        case ID_SCRIPT_PAGE_SETUP:
+            ui.Enable(ScriptView() != nullptr);
             return true;
         default:
             return false;

@@ -1,6 +1,9 @@
 #include "app/tolvane_app.h"
 
+#include <cstdio>
+
 #include <QApplication>
+#include <QPrinter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,15 +17,18 @@
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
+#include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_frame.h"
 #include "app/message_box_sink.h"
 #include "app/script_view_settings.h"
 #include "app/tlv95_doc.h"
+#include "app/tlv95_view.h"
 #include "language/symbol_dictionary.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qt/font_files.h"
+#include "render/qt/script_print.h"
 
 namespace {
 
@@ -103,15 +109,21 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
 
-    // A file named on the command line is opened; switches are the framework's and not ours.
-    for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(u'-')) {
-            continue;
-        }
-        if (!OpenDocumentFile(argument)) {
+    // A file named on the command line is opened; a print request prints its script and ends.
+    const CCommandLine line = CCommandLine::Parse(arguments);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "tolvane: %s\n", qPrintable(line.error));
+        return false;
+    }
+    CTLV95Doc* opened = nullptr;
+    if (!line.score.isEmpty()) {
+        opened = OpenDocumentFile(line.score);
+        if (!opened) {
             return false;
         }
-        break;
+    }
+    if (line.print) {
+        return PrintFromCommandLine(line, *opened);
     }
     // Without a window manager nothing maximises; the screen's free area is the same thing.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -119,6 +131,26 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
     }
     m_mainFrame->showMaximized();
     m_mainFrame->UpdateCommandUI();
+    return true;
+}
+
+bool CTolvaneApp::PrintFromCommandLine(const CCommandLine& line, CTLV95Doc& document)
+{
+    m_printRequest = true;
+    CTLV95View* script = document.GetScriptView();
+    QPrinter printer(QPrinter::HighResolution);
+    QString problem;
+    if (!script || !line.ChoosePrinter(printer, problem)) {
+        std::fprintf(stderr, "tolvane: cannot print %s: %s\n", qPrintable(line.score),
+                     qPrintable(script ? problem : QStringLiteral("the score has no script")));
+        return false;
+    }
+    printer.setDocName(document.GetTitle());
+    const CScriptPrintResult result = PrintScriptPages(printer, script->MakePrintJob(printer.resolution()));
+    if (!result.ok) {
+        std::fprintf(stderr, "tolvane: cannot print %s: %s\n", qPrintable(line.score), result.error.c_str());
+        return false;
+    }
     return true;
 }
 

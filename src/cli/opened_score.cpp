@@ -54,4 +54,6 @@ bool COpenedScore::BuildPerformance()
     return PreparePerformance(m_view->ScreenTunes(), context, m_performance, m_messages);
 }
 
+std::string COpenedScore::ScriptText() const { return m_scriptView ? m_scriptView->Text() : m_text; }
+
 const CInstrumentMappings& COpenedScore::Instruments() const { return m_view->Settings().Instruments(); }

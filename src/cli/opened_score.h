@@ -31,6 +31,8 @@ public:
     // of the settings file; false where the user has been told why.
     bool BuildPerformance();
 
+    // The score text as the script view holds it after the layout (settings lines and header added).
+    std::string ScriptText() const;
     CMusicViewCore& View() { return *m_view; }
     const CMusicViewCore& View() const { return *m_view; }
     const CPerformance& Performance() const { return m_performance; }
