@@ -75,7 +75,11 @@ CScriptPrintJob CTLV95View::MakePrintJob(int printerPixelsPerInchY) const
 
 bool CTLV95View::PrintScriptOn(QPrinter& printer)
 {
-    const CScriptPrintResult result = PrintScriptPages(printer, MakePrintJob(printer.resolution()));
+    CScriptPrintJob job = MakePrintJob(printer.resolution());
+    // The range the print dialog chose; 0 and 0 when it asked for every page.
+    job.fromPage = printer.fromPage();
+    job.toPage = printer.toPage();
+    const CScriptPrintResult result = PrintScriptPages(printer, job);
     if (!result.ok) {
         ShowMessage("The script could not be printed: " + result.error + ".");
     }

@@ -173,7 +173,7 @@ void CScriptPrintLayout::DrawBody(CDrawingContext& dc, const std::string& text, 
 }
 
 CScriptPrintResult CScriptPrintLayout::Print(CDrawingContext& dc, const CRect& pageRect, const CScriptPrintJob& job,
-                                             const std::function<bool(int page)>& startPage)
+                                             const std::function<bool(int page, bool first)>& startPage)
 {
     CScriptPrintResult result;
     const FontHandle pageFont = dc.CreateFont(job.pageFont);
@@ -231,13 +231,21 @@ CScriptPrintResult CScriptPrintLayout::Print(CDrawingContext& dc, const CRect& p
     } while (next < lines.size());
 
     dc.SetTextColor(BLACK);
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        const int page = static_cast<int>(i) + 1;
-        if (!startPage(page)) {
+    const int last = static_cast<int>(plan.size());
+    if (job.fromPage > last) {
+        // A range past the end prints nothing, and that is no failure.
+        result.ok = true;
+        return finish(result);
+    }
+    const int from = std::clamp(job.fromPage > 0 ? job.fromPage : 1, 1, last);
+    const int to = std::clamp(job.toPage > 0 ? job.toPage : last, from, last);
+    for (int page = from; page <= to; ++page) {
+        const std::size_t i = static_cast<std::size_t>(page - 1);
+        if (!startPage(page, page == from)) {
             result.error = "page " + std::to_string(page) + " could not be started";
-            result.pages = page - 1;
             return finish(result);
         }
+        ++result.pages;
         dc.SelectFont(pageFont);
         const CRect area = DrawPageFrame(dc, pageRect, plan[i].header, plan[i].footer);
         dc.SelectFont(bodyFont);
@@ -246,6 +254,5 @@ CScriptPrintResult CScriptPrintLayout::Print(CDrawingContext& dc, const CRect& p
                  area, tabWidth);
     }
     result.ok = true;
-    result.pages = static_cast<int>(plan.size());
     return finish(result);
 }

@@ -39,6 +39,9 @@ struct CScriptPrintJob {
     std::optional<CFontDesc> bodyFont;
     // Tab stop spacing in quarter average character widths of the body font.
     int tabStops = 32;
+    // The pages to print, from 1; 0 leaves that end of the range open (the print dialog's choice).
+    int fromPage = 0;
+    int toPage = 0;
 };
 
 struct CScriptPrintResult {
@@ -57,11 +60,12 @@ public:
     // Tabs advance to the next multiple of tabWidth from the line's start.
     static std::vector<CScriptLine> WrapLines(CDrawingContext& dc, const std::string& text, int width, int tabWidth);
 
-    // Prints the job on the page rectangle of every page. startPage(n) is called before page n is drawn
-    // (from 1); it returns false when the device cannot begin that page, which ends the job with an
-    // error. A page whose body has no room for one line of text is refused before anything is drawn.
+    // Prints the job on the page rectangle of every page in its range. startPage(n, first) is called
+    // before page n is drawn (from 1), first for the first page printed; it returns false when the device
+    // cannot begin that page, which ends the job with an error. A page whose body has no room for one
+    // line of text is refused before anything is drawn. The result counts the pages printed.
     static CScriptPrintResult Print(CDrawingContext& dc, const CRect& pageRect, const CScriptPrintJob& job,
-                                    const std::function<bool(int page)>& startPage);
+                                    const std::function<bool(int page, bool first)>& startPage);
 
     // Header and footer of one page, drawn in the selected font; returns the area left to the body.
     static CRect DrawPageFrame(CDrawingContext& dc, const CRect& pageRect, const std::string& header,

@@ -50,7 +50,7 @@ CScriptPrintResult PrintScriptPages(QPagedPaintDevice& device, const CScriptPrin
         CQtSurface surface(painter, options);
         const CRect page{0, 0, device.width(), device.height()};
         result = CScriptPrintLayout::Print(surface, page, job,
-                                           [&device](int number) { return number == 1 || device.newPage(); });
+                                           [&device](int /*number*/, bool first) { return first || device.newPage(); });
     }
     if (!painter.end() && result.ok) {
         result.ok = false;

@@ -98,7 +98,7 @@ protected:
     std::vector<std::string> Print(const CRect& page, std::vector<int>* started = nullptr)
     {
         m_dc.ClearRecorded();
-        m_result = CScriptPrintLayout::Print(m_dc, page, m_job, [&](int number) {
+        m_result = CScriptPrintLayout::Print(m_dc, page, m_job, [&](int number, bool /*first*/) {
             if (started) {
                 started->push_back(number);
             }
@@ -155,6 +155,34 @@ TEST_F(ScriptPrintTest, HeaderAndFooterFrameTheBodyOnEveryPage)
         "rect 100 225 600 226",    "100 80 \"six\"",
     };
     EXPECT_EQ(texts, expected);
+}
+
+TEST_F(ScriptPrintTest, ThePageRangePrintsOnlyItsPagesWithTheirNumbers)
+{
+    m_job.headerTemplate = "Head &p";
+    m_job.text = "1\r\n2\r\n3\r\n4\r\n5\r\n";
+    // 20 + 10 for the header and one line of 26 a page: five pages.
+    const CRect page{0, 0, 500, 56};
+    struct Case {
+        int from;
+        int to;
+        std::vector<int> started;
+    };
+    const Case cases[] = {{2, 3, {2, 3}}, {4, 0, {4, 5}}, {0, 1, {1}}, {3, 99, {3, 4, 5}}, {6, 7, {}}};
+    for (const Case& c : cases) {
+        m_job.fromPage = c.from;
+        m_job.toPage = c.to;
+        std::vector<int> started;
+        const std::vector<std::string> texts = Texts(Print(page, &started));
+        EXPECT_TRUE(m_result.ok) << c.from << ".." << c.to;
+        EXPECT_EQ(started, c.started) << c.from << ".." << c.to;
+        EXPECT_EQ(m_result.pages, static_cast<int>(c.started.size()));
+        if (!c.started.empty()) {
+            const std::string n = std::to_string(c.started.front());
+            EXPECT_EQ(texts[1], "0 0 \"Head " + n + "\"");
+            EXPECT_EQ(texts[3], "0 30 \"" + n + "\"");
+        }
+    }
 }
 
 TEST_F(ScriptPrintTest, EmptyOrTooLongLinesLeaveTheRoomToTheBody)
