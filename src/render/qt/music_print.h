@@ -31,12 +31,10 @@
 
 #include <string>
 
+#include "render/print_layout.h"
+
 class QPrinter;
 class CSymbolDictionary;
-
-// The vertical space between tunes on paper when the settings file does not give one, thousandths
-// of an inch.
-inline constexpr int DEFAULT_PRINT_TUNE_SPACING = 250;
 
 // What a caller may change or watch in a print job. Every member has a default that prints as the
 // music view does.
