@@ -31,12 +31,12 @@
 
 #include <string>
 
+#include "platform/qt/qt_surface.h"
+#include "render/print_layout.h"
+
 class QPrinter;
 class CSymbolDictionary;
-
-// The vertical space between tunes on paper when the settings file does not give one, thousandths
-// of an inch.
-inline constexpr int DEFAULT_PRINT_TUNE_SPACING = 250;
+class CTuneSettings;
 
 // What a caller may change or watch in a print job. Every member has a default that prints as the
 // music view does.
@@ -67,3 +67,15 @@ struct CMusicPrintResult {
 // Prints the music of the score text (normalized: as the program leaves it after opening) on the
 // printer. See the top of this file.
 CMusicPrintResult PrintScoreMusic(QPrinter& printer, const std::string& scoreText, CMusicPrintHooks* hooks = nullptr);
+
+// The print loop under PrintScoreMusic, for a caller that keeps its own print layout and settings (the
+// music view, for its print and preview commands): lays the text out on the printer's measure, and
+// only when that succeeds begins the job, draws page after page and ends it; the layout is freed
+// again in every case. The printer's orientation is left as it is.
+CMusicPrintResult RunMusicPrintJob(QPrinter& printer, CPrintLayout& layout, const CTuneSettings& settings,
+                                   const std::string& scoreText, CMusicPrintHooks* hooks = nullptr);
+
+// The printer's resolution, physical offset and printable area as a surface reports them.
+CQtSurfaceOptions PrinterSurfaceOptions(const QPrinter& printer);
+// Landscape for 'L', portrait for anything else.
+void ApplyPrintOrientation(QPrinter& printer, int orientation);
