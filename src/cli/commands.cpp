@@ -5,6 +5,7 @@
 #include "cli/image_commands.h"
 #include "cli/performance_commands.h"
 #include "cli/play_commands.h"
+#include "cli/print_command.h"
 
 const std::vector<CCliCommand>& CliCommands()
 {
@@ -19,6 +20,8 @@ const std::vector<CCliCommand>& CliCommands()
         {"devices", "", "the output devices as the player bar lists them", RunDevices},
         {"play", "SCORE [--device N]", "plays in real time, printing each element as it sounds", RunPlay},
         {"wav", "SCORE OUT.wav [--speaker]", "one play rendered into a WAV file", RunWav},
+        {"print", "SCORE OUT.pdf [--paper A4|Letter|...] [--landscape] [--dpi N] [--script [--header T] [--footer T]]",
+         "the music, or the script, printed into a PDF file (600 dpi unless told)", RunPrint},
     };
     return commands;
 }
