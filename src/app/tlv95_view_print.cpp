@@ -57,7 +57,8 @@ CScriptPrintJob CTLV95View::MakePrintJob(int printerPixelsPerInchY) const
     job.headerTemplate = setup.headerTemplate;
     job.footerTemplate = setup.footerTemplate;
     const QString& path = m_document.GetPathName();
-    job.fileName = (path.isEmpty() ? m_document.GetTitle() : path).toLocal8Bit().toStdString();
+    // The header is printed in 8-bit characters, as the score text is.
+    job.fileName = (path.isEmpty() ? m_document.GetTitle() : path).toLatin1().toStdString();
     job.headerTime = PrintTime(setup.headerTimeChoice, path);
     job.footerTime = PrintTime(setup.footerTimeChoice, path);
     job.pageFont = PrintContextFont(printerPixelsPerInchY);

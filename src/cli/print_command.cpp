@@ -191,7 +191,8 @@ CScriptPrintJob ScriptJob(const COpenedScore& score, const std::string& scorePat
     job.footerTemplate = options.footer;
     std::error_code code;
     const std::filesystem::path absolute = std::filesystem::absolute(scorePath, code);
-    job.fileName = code ? scorePath : absolute.string();
+    // The header is printed in 8-bit characters, as the score text is.
+    job.fileName = QString::fromStdString(code ? scorePath : absolute.string()).toLatin1().toStdString();
     // No time is chosen on the command line: both lines carry the time of printing.
     job.headerTime = std::time(nullptr);
     job.footerTime = job.headerTime;
