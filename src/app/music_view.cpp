@@ -452,7 +452,7 @@ bool CMusicView::OnCommand(int id)
             }
             return true;
         default:
-            return false;
+            return OnPrintCommand(id);
     }
 }
 
@@ -494,7 +494,7 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
             ui.Enable(true);
             return true;
         default:
-            return false;
+            return OnUpdatePrintCommand(ui);
     }
 }
 

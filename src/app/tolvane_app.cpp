@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_ids.h"
+#include "app/app_printer.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/file_dialogs.h"
@@ -310,6 +311,9 @@ bool CTolvaneApp::OnCommand(int id)
         case ID_APP_ABOUT:
             ShowAbout();
             return true;
+        case ID_FILE_PRINT_SETUP:
+            RunPrintSetup(m_mainFrame.get());
+            return true;
         default:
             return false;
     }
@@ -326,6 +330,7 @@ bool CTolvaneApp::OnUpdateCommand(CCmdUI& ui)
         case ID_FILE_OPEN:
         case ID_APP_EXIT:
         case ID_APP_ABOUT:
+        case ID_FILE_PRINT_SETUP:
             ui.Enable(true);
             return true;
         default:
