@@ -2,41 +2,51 @@
 
 #include <memory>
 
-#include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
-namespace {
-
-std::unique_ptr<QPrinter>& PrinterSlot()
+QPrinter& AppPrinter()
 {
-    static std::unique_ptr<QPrinter> printer;
-    return printer;
+    // Made on first use: a printer needs the application object.
+    static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
 }
 
-// The printer talks to the print system, which goes away with the application object.
-void ReleasePrinter() { PrinterSlot().reset(); }
+bool RunPrintSetup(QWidget* parent)
+{
+    QPrintDialog dialog(&AppPrinter(), parent);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString PrinterProblem(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty()) {
+            return QStringLiteral("No printer is installed.\nChoose Print to print to a PDF file instead.");
+        }
+        return {};
+    }
+    if (!printer.isValid() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        return QStringLiteral("No printer is installed.\nChoose Print to print to a PDF file instead.");
+    }
+    return {};
+}
+
+namespace {
 
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print"));
     return dialog.exec() == QDialog::Accepted;
 }
 
-PrintDialogRunner g_runner = &ShowPrintDialog;
+PrintDialogRunner g_printDialogRunner = &ShowPrintDialog;
 
 }  // namespace
 
-QPrinter& AppPrinter()
-{
-    std::unique_ptr<QPrinter>& printer = PrinterSlot();
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        qAddPostRoutine(ReleasePrinter);
-    }
-    return *printer;
-}
+bool RunPrintDialog(QPrinter& printer, QWidget* parent) { return g_printDialogRunner(printer, parent); }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* parent) { return g_runner(printer, parent); }
-
-void SetPrintDialogRunner(PrintDialogRunner runner) { g_runner = runner ? runner : &ShowPrintDialog; }
+void SetPrintDialogRunner(PrintDialogRunner runner) { g_printDialogRunner = runner ? runner : &ShowPrintDialog; }

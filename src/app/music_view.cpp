@@ -460,7 +460,7 @@ bool CMusicView::OnCommand(int id)
             }
             return true;
         default:
-            return false;
+            return OnPrintCommand(id);
     }
 }
 
@@ -507,7 +507,7 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
             ui.Enable(ScriptView() != nullptr);
             return true;
         default:
-            return false;
+            return OnUpdatePrintCommand(ui);
     }
 }
 

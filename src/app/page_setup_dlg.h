@@ -1,45 +1,52 @@
 #pragma once
 
-#include <string>
+#include <map>
 
-#include <QDialog>
+#include <QPageSetupDialog>
+#include <QString>
 
-class QButtonGroup;
+class CTuneSettings;
+class QCheckBox;
 class QLineEdit;
+class QPrinter;
 
-// Which time a header or footer line prints: the score file's, or the clock's when printing.
-inline constexpr int TIME_CHOICE_NONE = -1;
-inline constexpr int TIME_CHOICE_FILE = 0;
-inline constexpr int TIME_CHOICE_SYSTEM = 1;
-
-// The header and footer of the printed script, one set for the whole program for as long as it runs.
-struct CPageSetupValues {
-    std::string footerTemplate;
-    std::string headerTemplate;
-    int footerTimeChoice = TIME_CHOICE_NONE;
-    int headerTimeChoice = TIME_CHOICE_NONE;
-
-    static CPageSetupValues& Instance();
-};
-
-// The script's page setup: the header and footer lines and which time each prints. OK stores the
-// four values as they are; nothing is checked.
-class CPageSetupDlg : public QDialog {
+// Page Setup of the music: the platform's page setup (paper, orientation, margins) with the print
+// values of the score's settings added: spreading, scaling to the page or over pages, justification,
+// bar alignment, symbol scales, spacing and the staff height on paper.
+class CPageSetupDlg : public QPageSetupDialog {
     Q_OBJECT
 
 public:
-    explicit CPageSetupDlg(QWidget* parent = nullptr);
+    CPageSetupDlg(QPrinter* printer, QWidget* parent = nullptr);
 
-    QLineEdit* HeaderField() const { return m_header; }
-    QLineEdit* FooterField() const { return m_footer; }
-    QButtonGroup* HeaderTime() const { return m_headerTime; }
-    QButtonGroup* FooterTime() const { return m_footerTime; }
+    // The controls from the settings.
+    void LoadFrom(const CTuneSettings& settings);
+    // What OK reads from the controls into the settings (margins and orientation come from the paper).
+    void StoreInto(CTuneSettings& settings) const;
 
-    void accept() override;
+    // The check box or edit field of a control identifier; null for other identifiers.
+    QCheckBox* CheckBox(int id) const;
+    QLineEdit* Edit(int id) const;
+
+    // Thousandths of an inch to the nearest ten, halves away from zero.
+    static int RoundMargin(int thousandths);
+    // Inches written as the field shows them: 0.250"
+    static QString StaffHeightText(int thousandths);
+    // The field's text tidied when it loses the focus: trimmed, a leading 0 before a point, and the
+    // inch mark after a number.
+    static QString TidyStaffHeightText(const QString& text);
+    // The leading decimal number of the text, in inches, as whole thousandths (0 without a number).
+    static int StaffHeightFromText(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* m_header = nullptr;
-    QLineEdit* m_footer = nullptr;
-    QButtonGroup* m_headerTime = nullptr;
-    QButtonGroup* m_footerTime = nullptr;
+    QCheckBox* AddCheckBox(int id, const QString& label);
+    QLineEdit* AddEdit(int id);
+    // Checks one box of a group and clears the others.
+    void Choose(int id, std::initializer_list<int> group);
+
+    std::map<int, QCheckBox*> m_boxes;
+    std::map<int, QLineEdit*> m_edits;
 };

@@ -9,7 +9,7 @@
 #include "app/app_ids.h"
 #include "app/app_printer.h"
 #include "app/music_view.h"
-#include "app/page_setup_dlg.h"
+#include "app/script_page_setup_dlg.h"
 #include "app/posted_command.h"
 #include "app/script_view_settings.h"
 #include "app/tlv95_doc.h"
@@ -53,7 +53,7 @@ CScriptPrintJob CTLV95View::MakePrintJob(int printerPixelsPerInchY) const
 {
     CScriptPrintJob job;
     job.text = GetText();
-    const CPageSetupValues& setup = CPageSetupValues::Instance();
+    const CScriptPageSetupValues& setup = CScriptPageSetupValues::Instance();
     job.headerTemplate = setup.headerTemplate;
     job.footerTemplate = setup.footerTemplate;
     const QString& path = m_document.GetPathName();
@@ -108,7 +108,7 @@ void CTLV95View::OnPrintPreviewScript()
 
 void CTLV95View::OnScriptPageSetup()
 {
-    CPageSetupDlg dialog(this);
+    CScriptPageSetupDlg dialog(this);
     dialog.exec();
 }
 

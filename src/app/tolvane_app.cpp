@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_ids.h"
+#include "app/app_printer.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/command_line.h"
@@ -342,6 +343,9 @@ bool CTolvaneApp::OnCommand(int id)
         case ID_APP_ABOUT:
             ShowAbout();
             return true;
+        case ID_FILE_PRINT_SETUP:
+            RunPrintSetup(m_mainFrame.get());
+            return true;
         default:
             return false;
     }
@@ -358,6 +362,7 @@ bool CTolvaneApp::OnUpdateCommand(CCmdUI& ui)
         case ID_FILE_OPEN:
         case ID_APP_EXIT:
         case ID_APP_ABOUT:
+        case ID_FILE_PRINT_SETUP:
             ui.Enable(true);
             return true;
         default:

@@ -73,6 +73,9 @@ public:
     bool PrintPage(CDrawingContext& printer, int page) const { return m_print.PrintPage(printer, page); }
     void EndPrinting() { m_print.EndPrinting(); }
     const CPrintLayout& Print() const { return m_print; }
+    CPrintLayout& Print() { return m_print; }
+    // Writes one settings line from the settings as they stand, as the program's own edit.
+    void WriteSettingLine(TuneSetting setting) { m_settings.WriteLine(m_scriptView, setting); }
 
 private:
     void LayoutForScreen();

@@ -232,16 +232,16 @@ private slots:
         QCOMPARE(lines, QStringList{QStringLiteral("Tolvane 32 1.01")});
     }
 
-    // Without handlers yet, the printing and option commands are shown but disabled.
+    // Without handlers yet, the option commands are shown but disabled.
     void CommandsWithoutHandlersAreDisabled()
     {
         CGuiApp gui;
         gui.New();
-        for (int id : {ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP,
-                       ID_SET_PLAY_OPTIONS, ID_HELP_FINDER}) {
+        for (int id : {ID_SET_PLAY_OPTIONS, ID_HELP_FINDER}) {
             QVERIFY2(!gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
         }
-        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_MIDI, ID_REFRESH_MUSIC, ID_SET_TAB_STOPS}) {
+        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_MIDI, ID_REFRESH_MUSIC, ID_SET_TAB_STOPS,
+                       ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP}) {
             QVERIFY2(gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
         }
     }

@@ -14,7 +14,7 @@
 #include "app/app_printer.h"
 #include "app/main_frame.h"
 #include "app/music_view.h"
-#include "app/page_setup_dlg.h"
+#include "app/script_page_setup_dlg.h"
 #include "app/posted_command.h"
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
@@ -57,7 +57,7 @@ bool PrintToFile(QPrinter& printer, QWidget* /*parent*/)
 
 // Puts the page setup back as a fresh program has it.
 struct CPageSetupReset {
-    ~CPageSetupReset() { CPageSetupValues::Instance() = CPageSetupValues{}; }
+    ~CPageSetupReset() { CScriptPageSetupValues::Instance() = CScriptPageSetupValues{}; }
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ private slots:
         script->setFocus();
 
         bool shown = false;
-        ActOnNextDialog<CPageSetupDlg>([&shown](CPageSetupDlg* dialog) {
+        ActOnNextDialog<CScriptPageSetupDlg>([&shown](CScriptPageSetupDlg* dialog) {
             shown = true;
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Page Setup"));
             QCOMPARE(dialog->HeaderField()->text(), QString());
@@ -102,14 +102,14 @@ private slots:
         QTest::keyClick(script, Qt::Key_Escape);
         gui.Settle();
         QVERIFY(shown);
-        const CPageSetupValues& values = CPageSetupValues::Instance();
+        const CScriptPageSetupValues& values = CScriptPageSetupValues::Instance();
         QCOMPARE(values.headerTemplate, std::string("Page &p of &f printed %d.%m.%Y"));
         QCOMPARE(values.footerTemplate, std::string("%Q&&&"));
         QCOMPARE(values.headerTimeChoice, TIME_CHOICE_SYSTEM);
         QCOMPARE(values.footerTimeChoice, TIME_CHOICE_FILE);
 
         // Cancel keeps them, whatever was typed; the music view passes the command on to the script.
-        ActOnNextDialog<CPageSetupDlg>([](CPageSetupDlg* dialog) {
+        ActOnNextDialog<CScriptPageSetupDlg>([](CScriptPageSetupDlg* dialog) {
             QCOMPARE(dialog->FooterField()->text(), QStringLiteral("%Q&&&"));
             QCOMPARE(dialog->FooterTime()->checkedId(), TIME_CHOICE_FILE);
             dialog->HeaderField()->setText(QStringLiteral("changed"));
@@ -128,8 +128,8 @@ private slots:
             QSKIP("pdftotext is missing");
         }
         const CPageSetupReset reset;
-        CPageSetupValues::Instance().headerTemplate = "Page &p of &f";
-        CPageSetupValues::Instance().footerTemplate = "Printed in %Y";
+        CScriptPageSetupValues::Instance().headerTemplate = "Page &p of &f";
+        CScriptPageSetupValues::Instance().footerTemplate = "Printed in %Y";
         CGuiApp gui;
         const QString path = gui.WriteScratch(QStringLiteral("reel.tvs"), ExampleScore());
         CTLV95Doc* doc = gui.Open(path);
