@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole process of printing to PDF, measured beside a common peer path for the same music (an ABC
 # engraver to PostScript, then ps2pdf): the four-part march, and a book of 40 tunes made from it.
-# Needs a release build in build/ and hyperfine, abcm2ps and ghostscript (scripts/setup installs them).
+# Needs a release build in build/ and the tools bench/print/setup installs.
 #   bench/print/print_bench.sh [RUNS]
 set -euo pipefail
 
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cli=${TLV_CLI:-$root/build/bin/tolvane-cli}
 runs=${1:-30}
 for tool in hyperfine abcm2ps ps2pdf python3; do
-    command -v "$tool" >/dev/null || { echo "print_bench: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "print_bench: $tool is missing (bench/print/setup installs it)" >&2; exit 1; }
 done
 [ -x "$cli" ] || { echo "print_bench: build tolvane-cli first ($cli)" >&2; exit 1; }
 
