@@ -63,6 +63,13 @@ CMeasure MeasureMusic(const std::vector<std::unique_ptr<CTune>>& tunes)
     return measure;
 }
 
+// Whether tunes narrower than the page are moved aside, so that a layout with their widths is needed.
+bool Justifies(const CTuneSettings& settings)
+{
+    const CTuneFormat& format = settings.Format();
+    return format.spreadHorizontally == 0 && (format.justify == 'C' || format.justify == 'R');
+}
+
 // Tunes of text alone (a header with no staff after it) are no music to print.
 bool HasStaves(const std::vector<std::unique_ptr<CTune>>& tunes)
 {
@@ -292,10 +299,12 @@ EPrintLayout CPrintLayout::FixedSizeLayout(const CTuneSettings& settings)
     if (!HasStaves(m_tunes)) {
         return EPrintLayout::NoTunes;
     }
-    const std::vector<int> widths = TuneWidths();
-    FreeTunes();
-    MakeFonts(H, Hx);
-    Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    if (Justifies(settings)) {
+        const std::vector<int> widths = TuneWidths();
+        FreeTunes();
+        MakeFonts(H, Hx);
+        Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    }
     Paginate(settings);
     return EPrintLayout::Done;
 }
@@ -405,9 +414,14 @@ EPrintLayout CPrintLayout::FitLayout(const CTuneSettings& settings)
             done = true;
             continue;
         }
-        FreeTunes();
         int appliedH = FontHeightOf(nH);
         const int appliedX = FontHeightOf(nX);
+        // At the smallest or largest size there is: laying out the same size again measures the same.
+        if (appliedH == Hy && appliedX == Hx) {
+            done = true;
+            continue;
+        }
+        FreeTunes();
         MakeFonts(appliedH, appliedX);
         dX = std::abs(appliedX - Hx);
         dY = std::abs(appliedH - Hy);
@@ -427,14 +441,18 @@ EPrintLayout CPrintLayout::FitLayout(const CTuneSettings& settings)
         }
     }
 
+    const bool keepLast = count > 0 && (lastFits || !haveBest) && !Justifies(settings);
     if (!lastFits && haveBest) {
         Hy = bestH;
         Hx = bestX;
         widths = bestWidths;
     }
-    FreeTunes();
-    MakeFonts(Hy, Hx);
-    Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    // The last size tried was laid out where the final pass would put it, unless tunes move aside.
+    if (!keepLast) {
+        FreeTunes();
+        MakeFonts(Hy, Hx);
+        Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    }
     Paginate(settings);
     return EPrintLayout::Done;
 }

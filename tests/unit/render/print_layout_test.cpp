@@ -184,7 +184,8 @@ TEST_F(PrintLayoutTest, FixedStaffHeightReachesTheTargetThenComesDownToAWholeSta
     EXPECT_GE(StaffGlyphHeightAt(m_printer, reaching), 150);
     EXPECT_EQ(m_print.GetHx(), reaching * 90 / 100);
     EXPECT_EQ(m_print.GetPageCount(), 1);
-    EXPECT_EQ(m_print.GetLayoutCount(), 2);
+    // Spread to the width, nothing is justified: the first layout is the last.
+    EXPECT_EQ(m_print.GetLayoutCount(), 1);
     ExpectStavesInsidePages();
 }
 
