@@ -16,7 +16,13 @@
 #include "platform/qt/qt_surface.h"
 #include "render/fake_music_metrics.h"
 #include "render/print_layout.h"
+#include "render/qt/music_print.h"
 #include "render/qt/offscreen_gui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
 
 namespace {
 
@@ -79,8 +85,53 @@ void BM_PrintLayoutFake(benchmark::State& state, int staffHeight, char mode)
     Run(state, printer, Settings(staffHeight, mode));
 }
 
+class CBenchHooks : public CMusicPrintHooks {
+public:
+    explicit CBenchHooks(const CSymbolDictionary& dictionary) : m_dictionary(dictionary) {}
+    const CSymbolDictionary* Dictionary() const override { return &m_dictionary; }
+
+private:
+    const CSymbolDictionary& m_dictionary;
+};
+
+// The whole print job to a PDF file: settings read, layout, drawing, the file written.
+void BM_PrintToPdf(benchmark::State& state)
+{
+    const std::size_t tunes = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    const std::string march = bench_score::Score(4096);
+    const std::string tune = march.substr(0, march.find("Tolvane:1.0", 1));
+    for (std::size_t i = 0; i < tunes; ++i) {
+        text += tune;
+    }
+    CCapturingMessageSink sink;
+    CScopedMessageSink scope(&sink);
+    CSymbolDictionary dictionary;
+    dictionary.LoadFromText(bench_score::Dictionary());
+    CBenchHooks hooks(dictionary);
+    const QString path = QDir::temp().filePath(QStringLiteral("tolvane-bench-print.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setResolution(kDpi);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const CMusicPrintResult result = PrintScoreMusic(printer, text, &hooks);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        pages = result.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["bytes"] = static_cast<double>(QFile(path).size());
+    QFile::remove(path);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PrintToPdf)->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrintLayoutQt, fit_to_page, 0, 'F')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrintLayoutQt, fit_to_width, 0, 'M')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrintLayoutQt, staff_height_250, 250, 'M')->Unit(benchmark::kMillisecond);
