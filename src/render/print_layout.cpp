@@ -290,7 +290,7 @@ EPrintLayout CPrintLayout::FixedSizeLayout(const CTuneSettings& settings)
         MakeFonts(H, 0);
         return EPrintLayout::FontsMissing;
     }
-    const int Hx = FontHeightOf(static_cast<int64_t>(H) * sizes.symbolScaleX / sizes.symbolScaleY);
+    int Hx = FontHeightOf(static_cast<int64_t>(H) * sizes.symbolScaleX / sizes.symbolScaleY);
 
     if (!MakeFonts(H, Hx)) {
         return EPrintLayout::FontsMissing;
@@ -298,6 +298,20 @@ EPrintLayout CPrintLayout::FixedSizeLayout(const CTuneSettings& settings)
     Layout(m_geometry.left, m_geometry.top, settings, nullptr);
     if (!HasStaves(m_tunes)) {
         return EPrintLayout::NoTunes;
+    }
+    // A tune wider than the page would run off the paper: it is printed smaller instead, in
+    // proportion, as many times as it takes (a size may round a little too wide).
+    for (int step = 0; step < FIT_MAX_APPLIED_SIZES; ++step) {
+        const int widest = MeasureMusic(m_tunes).W;
+        if (widest <= m_geometry.width || H <= 1) {
+            break;
+        }
+        int smaller = FontHeightOf(std::min<int64_t>(static_cast<int64_t>(H) * m_geometry.width / widest, H - 1));
+        Hx = FontHeightOf(static_cast<int64_t>(Hx) * m_geometry.width / widest);
+        FreeTunes();
+        MakeFonts(smaller, Hx);
+        H = smaller;
+        Layout(m_geometry.left, m_geometry.top, settings, nullptr);
     }
     if (Justifies(settings)) {
         const std::vector<int> widths = TuneWidths();

@@ -309,6 +309,22 @@ TEST_F(PrintLayoutTest, TunesNarrowerThanThePageAreJustified)
     }
 }
 
+TEST_F(PrintLayoutTest, FixedStaffHeightTooWideForThePageIsPrintedSmallerRatherThanCutOff)
+{
+    // A page a third as wide: four bars a staff at a quarter-inch staff do not fit across it.
+    m_printer.SetPrinterPage(600, 600, CPoint{0, 0}, CSize{1900, 6816});
+    ASSERT_EQ(Begin(Settings(250, 'M', false), Score(2, 4)), EPrintLayout::Done);
+    int reaching = 150;
+    while (StaffGlyphHeightAt(m_printer, reaching) < 150) {
+        ++reaching;
+    }
+    EXPECT_LT(m_print.GetH(), reaching - 8);
+    ExpectStavesInsidePages();
+    for (const auto& tune : m_print.GetPrintTunes()) {
+        EXPECT_LE(tune->GetWidth(), m_print.GetGeometry().width);
+    }
+}
+
 TEST_F(PrintLayoutTest, FitModeMusicTallerThanThePageGoesOnOverPagesInsteadOfPastTheEdge)
 {
     // A fixed staff height in fit mode keeps its size, so it cannot be made to fit one page.
