@@ -249,14 +249,24 @@ TEST_F(PrintLayoutTest, HeaderGoesToTheNextPageWithItsFirstStaff)
     ExpectStavesInsidePages();
     const CPrintGeometry& g = m_print.GetGeometry();
     int carried = 0;
+    int following = 0;
+    const CStaff* previousLast = nullptr;
     for (const auto& tune : m_print.GetPrintTunes()) {
         const CStaff& first = *tune->GetSections()[0]->GetStaves()[0];
         if (tune->GetHeaderPage() > 1 && tune->GetY() == g.top) {
             ++carried;
             EXPECT_EQ(first.GetY(), g.top + tune->GetHeaderHeight());
+        } else if (previousLast) {
+            // On the same page a tune starts the tune spacing below the last staff before it.
+            ++following;
+            EXPECT_EQ(previousLast->GetPage(), first.GetPage());
+            EXPECT_EQ(tune->GetY(), previousLast->GetY() + previousLast->GetHeight() + g.tuneSpacing);
         }
+        previousLast = tune->GetSections().back()->GetStaves().back().get();
     }
     EXPECT_GT(carried, 0);
+    EXPECT_GT(following, 0);
+    EXPECT_EQ(g.tuneSpacing, 150);
 }
 
 TEST_F(PrintLayoutTest, FooterRoomIsKeptAtEveryPageBreak)
