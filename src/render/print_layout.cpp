@@ -63,6 +63,13 @@ CMeasure MeasureMusic(const std::vector<std::unique_ptr<CTune>>& tunes)
     return measure;
 }
 
+// Whether tunes narrower than the page are moved aside, so that a layout with their widths is needed.
+bool Justifies(const CTuneSettings& settings)
+{
+    const CTuneFormat& format = settings.Format();
+    return format.spreadHorizontally == 0 && (format.justify == 'C' || format.justify == 'R');
+}
+
 // Tunes of text alone (a header with no staff after it) are no music to print.
 bool HasStaves(const std::vector<std::unique_ptr<CTune>>& tunes)
 {
@@ -283,7 +290,7 @@ EPrintLayout CPrintLayout::FixedSizeLayout(const CTuneSettings& settings)
         MakeFonts(H, 0);
         return EPrintLayout::FontsMissing;
     }
-    const int Hx = FontHeightOf(static_cast<int64_t>(H) * sizes.symbolScaleX / sizes.symbolScaleY);
+    int Hx = FontHeightOf(static_cast<int64_t>(H) * sizes.symbolScaleX / sizes.symbolScaleY);
 
     if (!MakeFonts(H, Hx)) {
         return EPrintLayout::FontsMissing;
@@ -292,10 +299,26 @@ EPrintLayout CPrintLayout::FixedSizeLayout(const CTuneSettings& settings)
     if (!HasStaves(m_tunes)) {
         return EPrintLayout::NoTunes;
     }
-    const std::vector<int> widths = TuneWidths();
-    FreeTunes();
-    MakeFonts(H, Hx);
-    Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    // A tune wider than the page would run off the paper: it is printed smaller instead, in
+    // proportion, as many times as it takes (a size may round a little too wide).
+    for (int step = 0; step < FIT_MAX_APPLIED_SIZES; ++step) {
+        const int widest = MeasureMusic(m_tunes).W;
+        if (widest <= m_geometry.width || H <= 1) {
+            break;
+        }
+        int smaller = FontHeightOf(std::min<int64_t>(static_cast<int64_t>(H) * m_geometry.width / widest, H - 1));
+        Hx = FontHeightOf(static_cast<int64_t>(Hx) * m_geometry.width / widest);
+        FreeTunes();
+        MakeFonts(smaller, Hx);
+        H = smaller;
+        Layout(m_geometry.left, m_geometry.top, settings, nullptr);
+    }
+    if (Justifies(settings)) {
+        const std::vector<int> widths = TuneWidths();
+        FreeTunes();
+        MakeFonts(H, Hx);
+        Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    }
     Paginate(settings);
     return EPrintLayout::Done;
 }
@@ -405,9 +428,14 @@ EPrintLayout CPrintLayout::FitLayout(const CTuneSettings& settings)
             done = true;
             continue;
         }
-        FreeTunes();
         int appliedH = FontHeightOf(nH);
         const int appliedX = FontHeightOf(nX);
+        // At the smallest or largest size there is: laying out the same size again measures the same.
+        if (appliedH == Hy && appliedX == Hx) {
+            done = true;
+            continue;
+        }
+        FreeTunes();
         MakeFonts(appliedH, appliedX);
         dX = std::abs(appliedX - Hx);
         dY = std::abs(appliedH - Hy);
@@ -427,14 +455,18 @@ EPrintLayout CPrintLayout::FitLayout(const CTuneSettings& settings)
         }
     }
 
+    const bool keepLast = count > 0 && (lastFits || !haveBest) && !Justifies(settings);
     if (!lastFits && haveBest) {
         Hy = bestH;
         Hx = bestX;
         widths = bestWidths;
     }
-    FreeTunes();
-    MakeFonts(Hy, Hx);
-    Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    // The last size tried was laid out where the final pass would put it, unless tunes move aside.
+    if (!keepLast) {
+        FreeTunes();
+        MakeFonts(Hy, Hx);
+        Layout(m_geometry.left, m_geometry.top, settings, &widths);
+    }
     Paginate(settings);
     return EPrintLayout::Done;
 }

@@ -112,7 +112,8 @@ public:
     // The layouts of the last fit search, in order (the first at the start size; the final pass is
     // not one of them).
     const std::vector<CFitTrial>& GetFitTrials() const { return m_trials; }
-    // Layouts built by the last print, the final pass included.
+    // Layouts built by the last print. The last size tried is kept as the final layout when no tune
+    // is to be moved aside by the justification.
     int GetLayoutCount() const { return m_layoutCount; }
 
 private:

@@ -1,5 +1,7 @@
 #include "render/qt/music_print.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -71,21 +73,28 @@ CMusicPrintResult RunMusicPrintJob(QPrinter& printer, CPrintLayout& layout, cons
             return Failed("The printer could not be started.");
         }
         CQtSurface surface(painter, options, &CQtFontTable::Shared());
-        for (int page = 1; page <= pageCount; ++page) {
+        // The pages the print dialog asked for, within those there are.
+        int first = 1;
+        int last = pageCount;
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            first = std::min(printer.fromPage(), pageCount);
+            last = std::clamp(printer.toPage() > 0 ? printer.toPage() : pageCount, first, pageCount);
+        }
+        for (int page = first; page <= last; ++page) {
             if (!watch.OnPage(page)) {
                 printer.abort();
-                result = Failed("The print was cancelled.", page - 1);
+                result = Failed("The print was cancelled.", result.pages);
                 break;
             }
-            if (page > 1 && !printer.newPage()) {
+            if (page > first && !printer.newPage()) {
                 printer.abort();
-                result = Failed("The printer stopped before page " + std::to_string(page) + ".", page - 1);
+                result = Failed("The printer stopped before page " + std::to_string(page) + ".", result.pages);
                 break;
             }
             // Each page is drawn from the printable area's corner, the origin the layout used.
             painter.resetTransform();
             layout.PrintPage(surface, page);
-            result.pages = page;
+            ++result.pages;
         }
         if (painter.isActive()) {
             painter.end();

@@ -58,7 +58,7 @@ public:
 
 struct CMusicPrintResult {
     bool ok = false;
-    // Pages drawn (the pagination's page count when ok).
+    // Pages drawn (the pagination's page count when ok, unless the printer asks for a page range).
     int pages = 0;
     // Empty when ok.
     std::string error;

@@ -184,7 +184,8 @@ TEST_F(PrintLayoutTest, FixedStaffHeightReachesTheTargetThenComesDownToAWholeSta
     EXPECT_GE(StaffGlyphHeightAt(m_printer, reaching), 150);
     EXPECT_EQ(m_print.GetHx(), reaching * 90 / 100);
     EXPECT_EQ(m_print.GetPageCount(), 1);
-    EXPECT_EQ(m_print.GetLayoutCount(), 2);
+    // Spread to the width, nothing is justified: the first layout is the last.
+    EXPECT_EQ(m_print.GetLayoutCount(), 1);
     ExpectStavesInsidePages();
 }
 
@@ -248,14 +249,24 @@ TEST_F(PrintLayoutTest, HeaderGoesToTheNextPageWithItsFirstStaff)
     ExpectStavesInsidePages();
     const CPrintGeometry& g = m_print.GetGeometry();
     int carried = 0;
+    int following = 0;
+    const CStaff* previousLast = nullptr;
     for (const auto& tune : m_print.GetPrintTunes()) {
         const CStaff& first = *tune->GetSections()[0]->GetStaves()[0];
         if (tune->GetHeaderPage() > 1 && tune->GetY() == g.top) {
             ++carried;
             EXPECT_EQ(first.GetY(), g.top + tune->GetHeaderHeight());
+        } else if (previousLast) {
+            // On the same page a tune starts the tune spacing below the last staff before it.
+            ++following;
+            EXPECT_EQ(previousLast->GetPage(), first.GetPage());
+            EXPECT_EQ(tune->GetY(), previousLast->GetY() + previousLast->GetHeight() + g.tuneSpacing);
         }
+        previousLast = tune->GetSections().back()->GetStaves().back().get();
     }
     EXPECT_GT(carried, 0);
+    EXPECT_GT(following, 0);
+    EXPECT_EQ(g.tuneSpacing, 150);
 }
 
 TEST_F(PrintLayoutTest, FooterRoomIsKeptAtEveryPageBreak)
@@ -305,6 +316,22 @@ TEST_F(PrintLayoutTest, TunesNarrowerThanThePageAreJustified)
     for (const auto& tune : m_print.GetPrintTunes()) {
         EXPECT_EQ(tune->GetX(), m_print.GetGeometry().left);
         EXPECT_GE(tune->GetWidth(), m_print.GetGeometry().width - 2);
+    }
+}
+
+TEST_F(PrintLayoutTest, FixedStaffHeightTooWideForThePageIsPrintedSmallerRatherThanCutOff)
+{
+    // A page a third as wide: four bars a staff at a quarter-inch staff do not fit across it.
+    m_printer.SetPrinterPage(600, 600, CPoint{0, 0}, CSize{1900, 6816});
+    ASSERT_EQ(Begin(Settings(250, 'M', false), Score(2, 4)), EPrintLayout::Done);
+    int reaching = 150;
+    while (StaffGlyphHeightAt(m_printer, reaching) < 150) {
+        ++reaching;
+    }
+    EXPECT_LT(m_print.GetH(), reaching - 8);
+    ExpectStavesInsidePages();
+    for (const auto& tune : m_print.GetPrintTunes()) {
+        EXPECT_LE(tune->GetWidth(), m_print.GetGeometry().width);
     }
 }
 

@@ -344,6 +344,21 @@ TEST_F(MusicPrintTest, FailuresComeBackAsMessagesWithoutAJob)
     std::string book = m_march;
     book += "Tolvane:1.0\r\n" + m_march.substr(m_march.find("\r\n") + 2);
     book += "Tolvane:1.0\r\n" + m_march.substr(m_march.find("\r\n") + 2);
+    // Pages two to three of the three the pagination makes, as a print dialog's range asks.
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(Path("range.pdf")));
+        printer.setResolution(300);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 9);
+        CTestHooks ranged(m_dictionary);
+        CScopedMessageSink scope(&m_messages);
+        result = PrintScoreMusic(printer, book, &ranged);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(ranged.laidOut, 3);
+        EXPECT_EQ(result.pages, 2);
+    }
     CTestHooks hooks(m_dictionary);
     hooks.lastPage = 1;
     result = PrintPdf(book, "cancelled.pdf", &hooks);
