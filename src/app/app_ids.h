@@ -102,6 +102,21 @@ constexpr int IDC_CHANTER_LABEL = 1107;
 constexpr int IDC_TENOR_LABEL = 1108;
 constexpr int IDC_BASS_LABEL = 1109;
 
+// Controls the print page setup adds to the platform's page setup (dialog 136).
+constexpr int IDD_PAGE_SETUP = 136;
+constexpr int IDC_SPREAD_HORIZONTALLY = 4011;
+constexpr int IDC_SPREAD_VERTICALLY = 4012;
+constexpr int IDC_FIT_PRINT_AREA = 4014;
+constexpr int IDC_MULTIPLE_PAGES = 4015;
+constexpr int IDC_JUSTIFY_LEFT = 4017;
+constexpr int IDC_JUSTIFY_RIGHT = 4018;
+constexpr int IDC_JUSTIFY_CENTER = 4019;
+constexpr int IDC_ALIGN_BARS = 4020;
+constexpr int IDC_SCALE_X = 4040;
+constexpr int IDC_SCALE_Y = 4041;
+constexpr int IDC_SPACE = 4042;
+constexpr int IDC_STAFF_HEIGHT = 4043;
+
 // Resources.
 constexpr int IDR_MAINFRAME = 1;
 constexpr int IDR_TLV95TYPE = 2;

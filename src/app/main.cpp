@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         QStringList arguments = QApplication::arguments();
         arguments.removeFirst();
         if (app.InitInstance(arguments)) {
-            result = QApplication::exec();
+            result = app.IsPrintRequest() ? 0 : QApplication::exec();
             result = app.ExitInstance() != 0 ? 1 : result;
         }
     }

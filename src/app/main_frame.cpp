@@ -45,6 +45,7 @@ constexpr CActionEntry ACTIONS[] = {
     {ID_PRINT_PREVIEW_MUSIC, "Print Pre&view", "Display full pages"},
     {ID_PRINT_MUSIC, "&Print...\tCtrl+P", "Print the music"},
     {ID_FILE_PRINT, "Print", "Print the active document"},
+    {ID_SCRIPT_PAGE_SETUP, "Page Setup", "Set the header and footer of the printed script"},
     {ID_APP_EXIT, "E&xit\tAlt+F4", "Quit the application; prompts to save documents"},
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action"},
     {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo the action undone last"},
@@ -161,6 +162,7 @@ void CMainFrame::CreateActions()
     m_actions[ID_FILE_OPEN]->setShortcut(Keys("Ctrl+O"));
     m_actions[ID_FILE_SAVE]->setShortcut(Keys("Ctrl+S"));
     m_actions[ID_FILE_PRINT]->setShortcut(Keys("Ctrl+P"));
+    m_actions[ID_SCRIPT_PAGE_SETUP]->setShortcut(Keys("Esc"));
     m_actions[ID_EDIT_COPY]->setShortcuts({Keys("Ctrl+C"), Keys("Ctrl+Ins")});
     m_actions[ID_EDIT_PASTE]->setShortcuts({Keys("Ctrl+V"), Keys("Shift+Ins")});
     m_actions[ID_EDIT_CUT]->setShortcuts({Keys("Ctrl+X"), Keys("Shift+Del")});

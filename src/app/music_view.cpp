@@ -482,8 +482,16 @@ bool CMusicView::OnCommand(int id)
                 m_player->SpeakerOff();
             }
             return true;
+        case ID_PRINT_SCRIPT:
+        case ID_PRINT_PREVIEW_SCRIPT:
+        case ID_SCRIPT_PAGE_SETUP:
+            // The script prints itself.
+            if (CTLV95View* script = ScriptView()) {
+                QCoreApplication::postEvent(script, new CPostedCommand(id));
+            }
+            return true;
         default:
-            return false;
+            return OnPrintCommand(id);
     }
 }
 
@@ -532,8 +540,13 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
         case ID_FILE_SAVE_AS_IMAGE:
             ui.Enable(true);
             return true;
+        case ID_PRINT_SCRIPT:
+        case ID_PRINT_PREVIEW_SCRIPT:
+        case ID_SCRIPT_PAGE_SETUP:
+            ui.Enable(ScriptView() != nullptr);
+            return true;
         default:
-            return false;
+            return OnUpdatePrintCommand(ui);
     }
 }
 

@@ -126,6 +126,19 @@ public:
     // One step along the zoom box's list: +1 larger, -1 smaller.
     void ZoomStep(int direction);
 
+    // Printing the music (music_view_print.cpp): Page Setup, the print dialog and Print Direct, and the
+    // print preview, all through one print loop on the application's printer.
+    void OnPageSetup();
+    // Prints on the application's printer, after the print dialog unless direct. False when nothing
+    // was printed (cancelled, or a message told why).
+    bool OnFilePrint(bool direct);
+    void OnFilePrintPreview();
+    // The preview dialog while it is open (for tests), else null.
+    class QPrintPreviewDialog* PrintPreview() const { return m_preview; }
+    // The print loop on a printer the caller has prepared: pages drawn, 0 with a message shown when
+    // nothing could be.
+    int PrintOn(class QPrinter& printer);
+
     // CPlayerHost
     const CPerformance& Performance() const override { return m_performance; }
     const CMidiMessageList& MidiMessages() const override { return m_midiMessages; }
@@ -226,4 +239,9 @@ private:
     int m_editStart = 0;
     int m_editEnd = 0;
     int m_editEndThen = 0;
+
+    bool OnPrintCommand(int id);
+    bool OnUpdatePrintCommand(CCmdUI& ui);
+    void PreparePrinting();
+    class QPrintPreviewDialog* m_preview = nullptr;
 };

@@ -302,6 +302,18 @@ bool CTLV95View::OnCommand(int id)
         case ID_EDIT_REPLACE:
             DoReplace();
             return true;
+        case ID_SCRIPT_PAGE_SETUP:
+            OnScriptPageSetup();
+            return true;
+        case ID_PRINT_SCRIPT:
+            OnPrintScript();
+            return true;
+        case ID_PRINT_PREVIEW_SCRIPT:
+            OnPrintPreviewScript();
+            return true;
+        case ID_FILE_PRINT:
+            OnFilePrint();
+            return true;
         default:
             return false;
     }
@@ -358,6 +370,12 @@ bool CTLV95View::OnUpdateCommand(CCmdUI& ui)
             return true;
         case ID_EDIT_REPEAT:
             ui.Enable(hasText && !m_findText.isEmpty());
+            return true;
+        case ID_SCRIPT_PAGE_SETUP:
+        case ID_PRINT_SCRIPT:
+        case ID_PRINT_PREVIEW_SCRIPT:
+        case ID_FILE_PRINT:
+            ui.Enable(true);
             return true;
         default:
             return false;

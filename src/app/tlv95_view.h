@@ -13,6 +13,9 @@
 class CTLV95Doc;
 class CMusicView;
 class QMenu;
+class QPrinter;
+struct CScriptPrintJob;
+struct CScriptPrintResult;
 
 // The script view: the editor of the score text and the only place it is held while the score is
 // open. It is also the edit buffer through which the music view reads and changes the text.
@@ -74,6 +77,18 @@ public:
     // The caret's byte offset in the text.
     std::size_t CaretByte() const;
 
+    // Printing of the script. The job takes the header and footer times as a print begins: the file's
+    // time where File Time is chosen and the score has a file, the clock's otherwise.
+    CScriptPrintJob MakePrintJob(int printerPixelsPerInchY) const;
+    // Prints every page on the printer, without a dialog; a failure has been told to the user.
+    bool PrintScriptOn(QPrinter& printer);
+    // Print Script: the print dialog, then the pages.
+    void OnPrintScript();
+    void OnPrintPreviewScript();
+    void OnScriptPageSetup();
+    // Print (Ctrl+P): the music once it has been previewed from here, the script until then.
+    void OnFilePrint();
+
     // Is the cached text in step with the editor? (Used by tests to check the incremental upkeep.)
     bool CheckTextCache() const;
 
@@ -81,6 +96,7 @@ signals:
     void symbolMenuShown(QMenu* menu);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;

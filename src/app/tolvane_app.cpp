@@ -1,6 +1,9 @@
 #include "app/tolvane_app.h"
 
+#include <cstdio>
+
 #include <QApplication>
+#include <QPrinter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,23 +15,26 @@
 #include <QVBoxLayout>
 
 #include "app/app_ids.h"
+#include "app/app_printer.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/editor_options.h"
+#include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/message_box_sink.h"
 #include "app/recovery_store.h"
 #include "app/test_switches.h"
-#include "app/tlv95_view.h"
 #include "app/script_view_settings.h"
 #include "app/tlv95_doc.h"
+#include "app/tlv95_view.h"
 #include "language/symbol_dictionary.h"
 #include "platform/data_folder.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qt/font_files.h"
+#include "render/qt/script_print.h"
 
 namespace {
 
@@ -117,15 +123,21 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
 
-    // A file named on the command line is opened; switches are the framework's and not ours.
-    for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(u'-')) {
-            continue;
-        }
-        if (!OpenDocumentFile(argument)) {
+    // A file named on the command line is opened; a print request prints its script and ends.
+    const CCommandLine line = CCommandLine::Parse(arguments);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "tolvane: %s\n", qPrintable(line.error));
+        return false;
+    }
+    CTLV95Doc* opened = nullptr;
+    if (!line.score.isEmpty()) {
+        opened = OpenDocumentFile(line.score);
+        if (!opened) {
             return false;
         }
-        break;
+    }
+    if (line.print) {
+        return PrintFromCommandLine(line, *opened);
     }
     // Without a window manager nothing maximises; the screen's free area is the same thing.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -137,6 +149,26 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
     m_recovery->Start();
     ApplyTestSwitches(arguments, *this);
     m_mainFrame->UpdateCommandUI();
+    return true;
+}
+
+bool CTolvaneApp::PrintFromCommandLine(const CCommandLine& line, CTLV95Doc& document)
+{
+    m_printRequest = true;
+    CTLV95View* script = document.GetScriptView();
+    QPrinter printer(QPrinter::HighResolution);
+    QString problem;
+    if (!script || !line.ChoosePrinter(printer, problem)) {
+        std::fprintf(stderr, "tolvane: cannot print %s: %s\n", qPrintable(line.score),
+                     qPrintable(script ? problem : QStringLiteral("the score has no script")));
+        return false;
+    }
+    printer.setDocName(document.GetTitle());
+    const CScriptPrintResult result = PrintScriptPages(printer, script->MakePrintJob(printer.resolution()));
+    if (!result.ok) {
+        std::fprintf(stderr, "tolvane: cannot print %s: %s\n", qPrintable(line.score), result.error.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -356,6 +388,9 @@ bool CTolvaneApp::OnCommand(int id)
         case ID_CONTEXT_HELP:
             CHelpWindow::ShowGuide(m_mainFrame.get());
             return true;
+        case ID_FILE_PRINT_SETUP:
+            RunPrintSetup(m_mainFrame.get());
+            return true;
         default:
             return false;
     }
@@ -375,6 +410,7 @@ bool CTolvaneApp::OnUpdateCommand(CCmdUI& ui)
         case ID_HELP_FINDER:
         case ID_HELP:
         case ID_CONTEXT_HELP:
+        case ID_FILE_PRINT_SETUP:
             ui.Enable(true);
             return true;
         default:

@@ -11,6 +11,7 @@
 #include "app/command_target.h"
 
 class CChildFrame;
+struct CCommandLine;
 class CMainFrame;
 class CMessageSink;
 class CRecoveryStore;
@@ -36,6 +37,8 @@ public:
     // arguments: the command line after the program name.
     bool InitInstance(const QStringList& arguments, const QString& settingsFolder = QString());
     int ExitInstance();
+    // True when the command line asked for a print, which has been done: the program ends at once.
+    bool IsPrintRequest() const { return m_printRequest; }
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
 
@@ -74,6 +77,7 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
     CTLV95Doc* CreateDocument(CChildFrame*& frame);
+    bool PrintFromCommandLine(const CCommandLine& line, CTLV95Doc& document);
 
     std::unique_ptr<CMessageSink> m_messageSink;
     std::unique_ptr<CMainFrame> m_mainFrame;
@@ -82,4 +86,5 @@ private:
     QString m_tuneFolder;
     QStringList m_recentFiles;
     int m_untitledCount = 0;
+    bool m_printRequest = false;
 };

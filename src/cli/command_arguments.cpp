@@ -36,6 +36,17 @@ CCommandArguments& CCommandArguments::Number(std::string name, int low, int high
     return *this;
 }
 
+CCommandArguments& CCommandArguments::Text(std::string name, std::string& value, bool& given, std::string problem)
+{
+    COption option;
+    option.name = std::move(name);
+    option.text = &value;
+    option.given = &given;
+    option.problem = std::move(problem);
+    m_options.push_back(std::move(option));
+    return *this;
+}
+
 CCommandArguments& CCommandArguments::Zoom(int& zoom)
 {
     return Number("--zoom", 1, MAX_CLI_ZOOM, zoom, "--zoom takes a whole number from 1 to 1000");
@@ -52,6 +63,13 @@ bool CCommandArguments::Parse(const std::vector<std::string>& args, std::vector<
         }
         if (known != nullptr && known->on != nullptr) {
             *known->on = true;
+        } else if (known != nullptr && known->text != nullptr) {
+            if (i + 1 >= args.size()) {
+                UsageError(m_commandName, known->problem);
+                return false;
+            }
+            *known->text = args[++i];
+            *known->given = true;
         } else if (known != nullptr) {
             if (i + 1 >= args.size() || !ParseWholeNumber(args[i + 1], known->low, known->high, *known->value)) {
                 UsageError(m_commandName, known->problem);

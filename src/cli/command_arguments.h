@@ -18,6 +18,8 @@ public:
     // An option followed by a whole number of at most four digits from low to high; problem is what the
     // user is told when it is missing or does not fit.
     CCommandArguments& Number(std::string name, int low, int high, int& value, std::string problem);
+    // An option followed by any text (which may start with a dash); problem is told when it is missing.
+    CCommandArguments& Text(std::string name, std::string& value, bool& given, std::string problem);
     // --zoom N, from 1 to MAX_CLI_ZOOM.
     CCommandArguments& Zoom(int& zoom);
 
@@ -30,6 +32,8 @@ private:
         std::string name;
         bool* on = nullptr;
         int* value = nullptr;
+        std::string* text = nullptr;
+        bool* given = nullptr;
         int low = 0;
         int high = 0;
         std::string problem;

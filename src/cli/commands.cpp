@@ -5,6 +5,7 @@
 #include "cli/image_commands.h"
 #include "cli/performance_commands.h"
 #include "cli/play_commands.h"
+#include "cli/print_command.h"
 
 const std::vector<CCliCommand>& CliCommands()
 {
@@ -20,6 +21,8 @@ const std::vector<CCliCommand>& CliCommands()
         {"wav", "SCORE OUT.wav [--speaker]", "one play rendered into a WAV file", RunWav},
         {"check", "SCORE [--warnings-as-errors]", "each problem of the score as FILE:LINE:COLUMN: error: MESSAGE",
          RunCheck},
+        {"print", "SCORE OUT.pdf [--paper A4|Letter|...] [--landscape] [--dpi N] [--script [--header T] [--footer T]]",
+         "the music, or the script, printed into a PDF file (600 dpi unless told)", RunPrint},
     };
     return commands;
 }

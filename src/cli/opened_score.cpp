@@ -154,4 +154,6 @@ bool COpenedScore::BuildPerformance()
     return true;
 }
 
+std::string COpenedScore::ScriptText() const { return m_scriptView ? m_scriptView->Text() : m_text; }
+
 const CInstrumentMappings& COpenedScore::Instruments() const { return m_view->Settings().Instruments(); }

@@ -52,6 +52,8 @@ public:
     // Passes on what opening said and was held; with the score refused, without the conversion notice.
     void ReleaseHeldMessages(bool refused);
 
+    // The score text as the script view holds it after the layout (settings lines and header added).
+    std::string ScriptText() const;
     CMusicViewCore& View() { return *m_view; }
     const CMusicViewCore& View() const { return *m_view; }
     const CPerformance& Performance() const { return m_performance; }

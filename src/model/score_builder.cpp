@@ -122,7 +122,9 @@ std::vector<std::unique_ptr<CTune>> CScoreBuilder::Build()
     std::vector<std::unique_ptr<CTune>> tunes;
     int y = m_params.topY;
     while (m_pos < m_text.size()) {
-        auto tune = BuildTune(m_params.leftX, y);
+        const std::size_t index = tunes.size();
+        const bool placed = m_params.tuneLeftX && index < m_params.tuneLeftX->size();
+        auto tune = BuildTune(placed ? (*m_params.tuneLeftX)[index] : m_params.leftX, y);
         y += tune->GetHeight();
         tunes.push_back(std::move(tune));
     }

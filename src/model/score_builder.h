@@ -26,6 +26,9 @@ struct CLayoutParams {
     int bouncingBallSize = 7;
     // Null means the dictionary loaded at start-up.
     const CSymbolDictionary* dictionary = nullptr;
+    // Left x of each tune in order (tunes justified on paper); tunes beyond it, or all when null,
+    // start at leftX.
+    const std::vector<int>* tuneLeftX = nullptr;
 };
 
 // Lays the whole score text out: tunes one under another from (leftX, topY). Needs fonts and dc.

@@ -69,6 +69,9 @@ public:
     void RecomputeWidth();
     // Moves the tune and everything in it down by d.
     void Shift(int d);
+    // Moves only the tune's own top, with the header placed from it (a header carried to the next
+    // page together with the first staff, which has moved already).
+    void ShiftTop(int d) { m_y += d; }
     // Places every text item for the tune's current geometry.
     void PlaceTextItems(CDrawingContext& dc, int mode);
     // Draws the text items for a page; on a printer in-line items are left to their symbols.

@@ -33,6 +33,17 @@ CFakeSurface::CFakeSurface(bool printing) : m_printing(printing)
     m_caps[DeviceCap::VertRes] = 1123;
 }
 
+void CFakeSurface::SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint physicalOffset, CSize printableSize)
+{
+    m_printing = true;
+    m_caps[DeviceCap::LogPixelsX] = pixelsPerInchX;
+    m_caps[DeviceCap::LogPixelsY] = pixelsPerInchY;
+    m_caps[DeviceCap::PhysicalOffsetX] = physicalOffset.x;
+    m_caps[DeviceCap::PhysicalOffsetY] = physicalOffset.y;
+    m_caps[DeviceCap::HorzRes] = printableSize.cx;
+    m_caps[DeviceCap::VertRes] = printableSize.cy;
+}
+
 void CFakeSurface::SetFace(const std::string& faceName, FaceSpec spec)
 {
     m_faces[faceName] = std::move(spec);

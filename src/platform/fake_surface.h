@@ -37,6 +37,8 @@ public:
     // Fonts of a face that is not installed cannot be created.
     void SetFaceMissing(const std::string& faceName) { m_missing[faceName] = true; }
     void SetDeviceCaps(DeviceCap cap, int value) { m_caps[cap] = value; }
+    // Makes the surface a printer of this resolution, physical offset and printable area.
+    void SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint physicalOffset, CSize printableSize);
     void SetClip(const CRect& clip) { m_clip = clip; m_hasClip = true; }
 
     const std::vector<std::string>& Recorded() const { return m_recorded; }

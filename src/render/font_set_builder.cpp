@@ -61,6 +61,17 @@ int MeasureStaffGlyph(CDrawingContext& dc, FontHandle font)
     return height < 1 ? 1 : height;
 }
 
+int StaffGlyphHeightAt(CDrawingContext& dc, int H)
+{
+    const FontHandle font = dc.CreateFont(MusicFontDesc(1, H, 0));
+    if (font == 0) {
+        return 0;
+    }
+    const int height = MeasureStaffGlyph(dc, font);
+    dc.DeleteFont(font);
+    return height;
+}
+
 void DestroyFontSet(CDrawingContext& dc, CFontSet& set)
 {
     for (FontHandle& font : set.fonts) {

@@ -10,3 +10,5 @@ bool CreateFontSet(CDrawingContext& dc, int& H, int Hx, CFontSet& set);
 // Height of the black box of character 33 (the staff), at least 1. Restores the selected font.
 int MeasureStaffGlyph(CDrawingContext& dc, FontHandle font);
 void DestroyFontSet(CDrawingContext& dc, CFontSet& set);
+// Height of the staff glyph of music font 1 made at height H; 0 when the font cannot be made.
+int StaffGlyphHeightAt(CDrawingContext& dc, int H);

@@ -39,12 +39,13 @@ CScreenFontSize ScreenFontSize(const CFontSizes& sizes)
 int ScreenLeftX(int viewZoom) { return ClampTo(static_cast<std::int64_t>(viewZoom) * 20 / 100, 0, MAX_SCREEN_LEFT_X); }
 
 CMusicViewCore::CMusicViewCore(CEditBuffer& scriptView, CDrawingContext& dc, const CSymbolDictionary& dictionary)
-    : m_scriptView(scriptView), m_dc(dc), m_dictionary(dictionary)
+    : m_scriptView(scriptView), m_dc(dc), m_dictionary(dictionary), m_print(DEFAULT_PRINT_TUNE_SPACING, &dictionary)
 {
 }
 
 CMusicViewCore::~CMusicViewCore()
 {
+    m_print.EndPrinting();
     m_screenTunes.clear();
     DestroyFontSet(m_dc, m_fontSet);
 }
@@ -84,6 +85,11 @@ void CMusicViewCore::WriteDefaultedTempo()
     m_settings.ClearTempoDefaulted();
     m_settings.SetTuneTempo(TuneTempoOf(first.GetTempo(), first.GetTextOfType('Y')));
     m_settings.WriteLine(m_scriptView, TuneSetting::TuneTempo);
+}
+
+EPrintLayout CMusicViewCore::BeginPrinting(CDrawingContext& printer)
+{
+    return m_print.BeginPrinting(printer, m_settings, m_scriptView.GetText());
 }
 
 void CMusicViewCore::LayoutForScreen()

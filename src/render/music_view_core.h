@@ -7,6 +7,7 @@
 #include "model/font_set.h"
 #include "model/tune_settings.h"
 #include "platform/geometry.h"
+#include "render/print_layout.h"
 
 class CDrawingContext;
 class CEditBuffer;
@@ -68,6 +69,17 @@ public:
     // Width and height of the screen layout, each at least 1.
     CSize Extent() const { return m_extent; }
 
+    // Printing: the score text as it stands laid out for the printer with the current settings, page
+    // by page, then freed. The screen tunes and fonts stay as they are throughout.
+    void SetVerticalSpacingBetweenTunes(int spacing) { m_print.SetVerticalSpacingBetweenTunes(spacing); }
+    EPrintLayout BeginPrinting(CDrawingContext& printer);
+    bool PrintPage(CDrawingContext& printer, int page) const { return m_print.PrintPage(printer, page); }
+    void EndPrinting() { m_print.EndPrinting(); }
+    const CPrintLayout& Print() const { return m_print; }
+    CPrintLayout& Print() { return m_print; }
+    // Writes one settings line from the settings as they stand, as the program's own edit.
+    void WriteSettingLine(TuneSetting setting) { m_settings.WriteLine(m_scriptView, setting); }
+
 private:
     void LayoutForScreen();
     void Layout(int leftX, int topY);
@@ -85,6 +97,7 @@ private:
     int m_Hx = 0;
     std::vector<std::unique_ptr<CTune>> m_screenTunes;
     CSize m_extent{200, 200};
+    CPrintLayout m_print;
 };
 
 // The score text exactly as the program leaves it after opening, the first layout and the first

@@ -235,16 +235,14 @@ private slots:
         QCOMPARE(lines, QStringList{QStringLiteral("Tolvane 32 1.01")});
     }
 
-    // Without handlers yet, the printing commands are shown but disabled.
-    void CommandsWithoutHandlersAreDisabled()
+    // Every command has its handler now: all are enabled once a score is open.
+    void EveryCommandIsEnabledWithAScore()
     {
         CGuiApp gui;
         gui.New();
-        for (int id : {ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP}) {
-            QVERIFY2(!gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
-        }
         for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_MIDI, ID_FILE_SAVE_AS_IMAGE, ID_REFRESH_MUSIC,
-                       ID_SET_TAB_STOPS, ID_SET_PLAY_OPTIONS, ID_HELP_FINDER, ID_HELP, ID_WINDOW_NEXT_DOCUMENT}) {
+                       ID_SET_TAB_STOPS, ID_SET_PLAY_OPTIONS, ID_HELP_FINDER, ID_HELP, ID_WINDOW_NEXT_DOCUMENT,
+                       ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP, ID_FILE_PRINT_SETUP}) {
             QVERIFY2(gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
         }
     }

@@ -361,8 +361,8 @@ private slots:
         gui.Frame().UpdateCommandUI();
         for (QWidget* pane : {static_cast<QWidget*>(gui.Script(doc)), static_cast<QWidget*>(gui.Music(doc))}) {
             child->SetActiveView(pane);
-            for (int id :
-                 {ID_REFRESH_MUSIC, ID_SET_FONT, ID_ZOOM_BOX, ID_MIDI_DEVICE_BOX, ID_PLAY, ID_CONTINUOUS, ID_REWIND}) {
+            for (int id : {ID_REFRESH_MUSIC, ID_SET_FONT, ID_ZOOM_BOX, ID_MIDI_DEVICE_BOX, ID_PLAY, ID_CONTINUOUS,
+                           ID_REWIND, ID_PRINT_MUSIC, ID_PRINT_PREVIEW_MUSIC, ID_MUSIC_PAGE_SETUP}) {
                 QVERIFY2(!gui.Frame().QueryCommand(id).enabled, qPrintable(QString::number(id)));
             }
             QVERIFY(gui.Frame().QueryCommand(ID_STOP).enabled);

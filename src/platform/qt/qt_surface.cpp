@@ -228,7 +228,9 @@ void CQtSurface::Polygon(const std::vector<CPoint>& points, COLORREF colour)
     }
     const QColor fill = ColourOf(colour);
     m_painter->save();
-    if (m_antialias) {
+    // On paper the outline is the device's own: a smoothed outline path would only multiply the
+    // figure's points in the printer's data.
+    if (m_antialias && !m_printing) {
         // A smoothed one-unit outline through a point must cover the unit to its right and below,
         // as the sharp one does; the painter's own thin lines fade at their ends and corners.
         QPainterPath figure;
