@@ -1,7 +1,9 @@
 // Opening a score: the settings lines read and inserted, the default tune, the version check and
-// conversion, the first layout, the tempo line, and a refresh. The first byte's low bit asks for a
-// new score; the rest is the score text. A new score is given the text as well, so that the
+// conversion, the first layout, the tempo line, a refresh, and the print layout with its first pages
+// on a printer whose resolution, offset and paper the first byte's next bits choose. The first
+// byte's low bit asks for a new score; the rest is the score text. A new score is given the text as well, so that the
 // new-score path meets arbitrary text too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -124,5 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.WriteDefaultedTempo();
     view.Refresh();
     (void)ModelToJson(view.ScreenTunes());
+
+    CFakeSurface printer(true);
+    InstallDefaultMusicMetrics(printer);
+    const int dpi = (data[0] & 2) != 0 ? 600 : 150;
+    const CPoint offset{(data[0] & 4) != 0 ? dpi / 4 : 0, (data[0] & 4) != 0 ? dpi / 5 : 0};
+    printer.SetPrinterPage(dpi, dpi, offset, (data[0] & 8) != 0 ? CSize{dpi * 3, dpi * 2} : CSize{dpi * 8, dpi * 11});
+    if (view.BeginPrinting(printer) == EPrintLayout::Done) {
+        for (int page = 1; page <= std::min(view.Print().GetPageCount(), 3); ++page) {
+            view.PrintPage(printer, page);
+        }
+    }
+    // The print's fonts live on the printer.
+    view.EndPrinting();
     return 0;
 }

@@ -23,6 +23,8 @@ class CMusicSymbol;
 class QPainter;
 class QWheelEvent;
 class CMusicViewCore;
+class QPrintPreviewDialog;
+class QPrinter;
 class CPlayerBar;
 class CQtSurface;
 class CTLV95Doc;
@@ -133,11 +135,9 @@ public:
     // was printed (cancelled, or a message told why).
     bool OnFilePrint(bool direct);
     void OnFilePrintPreview();
-    // The preview dialog while it is open (for tests), else null.
-    class QPrintPreviewDialog* PrintPreview() const { return m_preview; }
     // The print loop on a printer the caller has prepared: pages drawn, 0 with a message shown when
     // nothing could be.
-    int PrintOn(class QPrinter& printer);
+    int PrintOn(QPrinter& printer);
 
     // CPlayerHost
     const CPerformance& Performance() const override { return m_performance; }
@@ -243,5 +243,6 @@ private:
     bool OnPrintCommand(int id);
     bool OnUpdatePrintCommand(CCmdUI& ui);
     void PreparePrinting();
-    class QPrintPreviewDialog* m_preview = nullptr;
+    // The preview while it is open: one at a time.
+    QPrintPreviewDialog* m_preview = nullptr;
 };

@@ -2,6 +2,8 @@
 // preview on the music, and Print Direct on a PDF printer.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -102,6 +104,25 @@ private slots:
         QCOMPARE(Line(script->GetText(), "TuneFormat"), std::string("TuneFormat,(1,1,F,R,500,500,500,500,P,1,0)"));
         QCOMPARE(layouts.count(), 1);
 
+        // Margins alone: both lines written, the left one rounded to ten thousandths, no new layout.
+        bool inches = false;
+        ActOnNextDialog<CPageSetupDlg>([&](CPageSetupDlg* dialog) {
+            auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+            auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+            const int index = unit ? unit->findText(QStringLiteral("Inches"), Qt::MatchContains) : -1;
+            if (index >= 0 && left) {
+                unit->setCurrentIndex(index);
+                inches = true;
+                left->setValue(0.754);
+            }
+            dialog->accept();
+        });
+        gui.Command(ID_MUSIC_PAGE_SETUP);
+        QVERIFY(inches);
+        QCOMPARE(Line(script->GetText(), "TuneFormat"), std::string("TuneFormat,(1,1,F,R,750,500,500,500,P,1,0)"));
+        QCOMPARE(Line(script->GetText(), "FontSizes"), std::string("FontSizes,(90,100,100,60,300)"));
+        QCOMPARE(layouts.count(), 1);
+
         // Cancel leaves the text as it was.
         const std::string before = script->GetText();
         ActOnNextDialog<CPageSetupDlg>([](CPageSetupDlg* dialog) {
@@ -174,6 +195,14 @@ private slots:
         gui.Command(ID_PRINT_MUSIC);
         QVERIFY(asked);
         QVERIFY(gui.messages.Messages().empty());
+        // Print Setup chooses the printer in the same dialog, for the whole session.
+        QString setupTitle;
+        ActOnNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+            setupTitle = dialog->windowTitle();
+            dialog->reject();
+        });
+        gui.Command(ID_FILE_PRINT_SETUP);
+        QCOMPARE(setupTitle, QStringLiteral("Print Setup"));
 
         QPrinter& printer = AppPrinter();
         const QString pdf = gui.Scratch(QStringLiteral("direct.pdf"));

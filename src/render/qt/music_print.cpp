@@ -70,6 +70,9 @@ CMusicPrintResult RunMusicPrintJob(QPrinter& printer, CPrintLayout& layout, cons
         QPainter painter;
         if (!painter.begin(&printer)) {
             layout.EndPrinting();
+            if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+                return Failed("The file " + printer.outputFileName().toStdString() + " could not be written.");
+            }
             return Failed("The printer could not be started.");
         }
         CQtSurface surface(painter, options, &CQtFontTable::Shared());

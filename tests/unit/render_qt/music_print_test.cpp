@@ -344,6 +344,12 @@ TEST_F(MusicPrintTest, FailuresComeBackAsMessagesWithoutAJob)
     std::string book = m_march;
     book += "Tolvane:1.0\r\n" + m_march.substr(m_march.find("\r\n") + 2);
     book += "Tolvane:1.0\r\n" + m_march.substr(m_march.find("\r\n") + 2);
+    // A file that cannot be written: the job does not start.
+    result = PrintPdf(m_march, "no-such-folder/march.pdf");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "The file " + Path("no-such-folder/march.pdf") + " could not be written.");
+    EXPECT_EQ(result.pages, 0);
+
     // Pages two to three of the three the pagination makes, as a print dialog's range asks.
     {
         QPrinter printer(QPrinter::HighResolution);
