@@ -22,6 +22,7 @@ namespace {
 
 struct CProfile {
     const char* name;
+    bool live;
     int keyGapMin;
     int keyGapMax;
     int pauseMin;
@@ -37,7 +38,7 @@ void Run(const CProfile& profile, int bursts)
     CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("live.tvs"), LargeScore(0xFFFFF - 4096)));
     CMusicView* music = gui.Music(doc);
     CTLV95View* script = gui.Script(doc);
-    CEditorOptions::Instance().SetEngraveWhileTyping(true);
+    CEditorOptions::Instance().SetEngraveWhileTyping(profile.live);
     script->setFocus();
     script->SelectBytes(2000, 2000);
     for (int i = 0; i < 5; ++i) {
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     InitAppResources();
     const int bursts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
-    Run({"keys 80-200 ms apart, pauses 1-2 s", 80, 200, 1000, 2000}, bursts);
-    Run({"keys 80-200 ms apart, pauses 0.3-1 s", 80, 200, 300, 1000}, bursts);
+    Run({"live, keys 80-200 ms apart, pauses 1-2 s", true, 80, 200, 1000, 2000}, bursts);
+    Run({"live, keys 80-200 ms apart, pauses 0.3-1 s", true, 80, 200, 300, 1000}, bursts);
+    // Engraving while typing off: only the check runs in the pauses.
+    Run({"check only, pauses 0.3-1 s", false, 80, 200, 300, 1000}, bursts);
     return 0;
 }
