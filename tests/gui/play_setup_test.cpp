@@ -42,6 +42,23 @@ void RunSetup(CGuiApp& gui, Act act)
 
 void TypeInto(CIntField* field, const QString& text) { field->SetText(text); }
 
+// The sample march with the sound lines a score gets by default (the shipped example plays the
+// bagpipe an octave up), so the dialog's fields start from the defaults.
+std::string DefaultSoundScore()
+{
+    std::string text = ExampleScore();
+    const auto replaceLine = [&text](const std::string& key, const std::string& line) {
+        const std::size_t start = text.find(key + ",(");
+        if (start != std::string::npos) {
+            text.replace(start, text.find("\r\n", start) - start, line);
+        }
+    };
+    replaceLine("MIDINoteMappings",
+                "MIDINoteMappings,(54,56,58,59,61,63,64,66,68,56,58,60,61,63,65,66,68,70,55,57,59,60,62,64,65,67,69)");
+    replaceLine("InstrumentMappings", "InstrumentMappings,(71,71,45,33,1000,60,70)");
+    return text;
+}
+
 }  // namespace
 
 class PlayMusicSetupTest : public QObject {
@@ -56,7 +73,7 @@ private slots:
     void BuiltInSets()
     {
         CGuiApp gui;
-        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("sets.tvs"), ExampleScore()));
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("sets.tvs"), DefaultSoundScore()));
         CTLV95View* script = gui.Script(doc);
         QString caption;
         RunSetup(gui, [&caption](CPlayMusicSetupDlg* dialog) {
@@ -105,7 +122,7 @@ private slots:
     void UserDefinedRoundTrip()
     {
         CGuiApp gui;
-        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("user.tvs"), ExampleScore()));
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("user.tvs"), DefaultSoundScore()));
         RunSetup(gui, [](CPlayMusicSetupDlg* dialog) {
             dialog->SetUserButton()->click();
             QCOMPARE(dialog->MidiField(0, 1)->text(), QStringLiteral("67"));
@@ -137,7 +154,7 @@ private slots:
     void RangeRefusal()
     {
         CGuiApp gui;
-        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("range.tvs"), ExampleScore()));
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("range.tvs"), DefaultSoundScore()));
         RunSetup(gui, [&gui](CPlayMusicSetupDlg* dialog) {
             struct CCase {
                 CIntField* field;
@@ -194,7 +211,7 @@ private slots:
     void DeviceTests()
     {
         CGuiApp gui;
-        gui.Open(gui.WriteScratch(QStringLiteral("tests.tvs"), ExampleScore()));
+        gui.Open(gui.WriteScratch(QStringLiteral("tests.tvs"), DefaultSoundScore()));
         CFakePlayer* player = CFakePlayer::last;
         QVERIFY(player);
         RunSetup(gui, [&gui, player](CPlayMusicSetupDlg* dialog) {
@@ -237,7 +254,7 @@ private slots:
     void FrequencyAndDurationDialogs()
     {
         CGuiApp gui;
-        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("dur.tvs"), ExampleScore()));
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("dur.tvs"), DefaultSoundScore()));
         QStringList captions;
         RunSetup(gui, [&gui, &captions](CPlayMusicSetupDlg* dialog) {
             ActOnNextDialog<CFrequencyMappingDlg>([&captions](CFrequencyMappingDlg* frequencies) {
@@ -290,7 +307,7 @@ private slots:
             if (i == 1) {
                 WriteProfileString("PlayOptions", "BouncingBallSize", "20");
             }
-            CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("room.tvs"), ExampleScore()));
+            CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("room.tvs"), DefaultSoundScore()));
             const CTune& tune = *gui.Music(doc)->ScreenTunes().front();
             room[i] = tune.GetSections().front()->GetStaves().back()->GetRoomAbove();
         }

@@ -201,7 +201,8 @@ TEST_F(PrintCommandTest, FailuresLeaveNoHalfWrittenFile)
         {Quote(m_score) + " " + Quote(m_dir.File("x.pdf")) + " --paper Napkin", 2, "unknown paper Napkin"},
         {Quote(m_score) + " " + Quote(m_dir.File("x.png")), 2, "written as .pdf"},
         {Quote(m_score) + " " + Quote(m_dir.File("x.pdf")) + " --header x", 2, "belong to --script"},
-        {Quote(m_dir.File("missing.tvs")) + " " + Quote(m_dir.File("x.pdf")), 1, "Failed to open document."},
+        {Quote(m_dir.File("missing.tvs")) + " " + Quote(m_dir.File("x.pdf")), 1,
+         "missing.tvs\": No such file or directory"},
         {Quote(m_score), 2, "a score file and a PDF file are needed"},
     };
     for (const Case& c : cases) {
