@@ -1,5 +1,6 @@
 // Opening a score: the settings lines read and inserted, the default tune, the version check and
-// conversion, the first layout, the tempo line, and a refresh. The first byte's low bit asks for a
+// conversion, the first layout, the tempo line, and a refresh. The model's JSON is left to the
+// robustness tests: writing it took half of every run. The first byte's low bit asks for a
 // new score; the rest is the score text. A new score is given the text as well, so that the
 // new-score path meets arbitrary text too.
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "language/symbol_dictionary.h"
-#include "model/model_json.h"
 #include "platform/edit_buffer.h"
 #include "platform/fake_surface.h"
 #include "platform/messages.h"
@@ -123,6 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.FirstUpdate(newScore);
     view.WriteDefaultedTempo();
     view.Refresh();
-    (void)ModelToJson(view.ScreenTunes());
     return 0;
 }
