@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/full_program.h"
 #include "language/symbol_dictionary.h"
 #include "platform/profile.h"
 
@@ -36,6 +37,9 @@ std::string ExecutableDir()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!RunsHere(args)) {
+        return RunInFullProgram(argv);
+    }
     std::string iniPath;
     std::size_t next = 0;
     if (next < args.size() && args[next] == "--ini") {
