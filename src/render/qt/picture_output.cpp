@@ -59,7 +59,7 @@ constexpr int kMaxPaletteColours = 256;
 // the image as it is.
 QImage CompactForPng(const QImage& image)
 {
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+    if (image.format() != QImage::Format_RGB32) {
         return image;
     }
     bool grey = true;
@@ -93,11 +93,47 @@ QImage CompactForPng(const QImage& image)
     if (colours.size() > kMaxPaletteColours) {
         return image;
     }
+    // Converted here: the library's general conversions take longer than the whole encoding.
     if (grey) {
-        return image.convertToFormat(QImage::Format_Grayscale8);
+        QImage compact(image.width(), image.height(), QImage::Format_Grayscale8);
+        if (compact.isNull()) {
+            return image;
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            uchar* out = compact.scanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                out[x] = static_cast<uchar>(qBlue(line[x]));
+            }
+        }
+        return compact;
     }
-    // Every colour is in the table, so the nearest colour is the colour itself.
-    return image.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+    QImage compact(image.width(), image.height(), QImage::Format_Indexed8);
+    if (compact.isNull()) {
+        return image;
+    }
+    compact.setColorTable(colours);
+    std::array<uchar, kSlots> index{};
+    for (int i = 0; i < colours.size(); ++i) {
+        std::size_t slot = (colours[i] * 2654435761u) % kSlots;
+        while (seen[slot] != colours[i]) {
+            slot = (slot + 1) % kSlots;
+        }
+        index[slot] = static_cast<uchar>(i);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* out = compact.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x] | 0xFF000000u;
+            std::size_t slot = (pixel * 2654435761u) % kSlots;
+            while (seen[slot] != pixel) {
+                slot = (slot + 1) % kSlots;
+            }
+            out[x] = index[slot];
+        }
+    }
+    return compact;
 }
 
 }  // namespace

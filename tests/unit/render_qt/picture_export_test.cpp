@@ -29,6 +29,7 @@
 #include "platform/qt/font_files.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
+#include "render/qt/picture_output.h"
 #include "render/score_drawing.h"
 #include "support/paths.h"
 #include "unit/export/picture_test_support.h"
@@ -462,6 +463,37 @@ TEST_F(PictureExportTest, TallScoresComeOutAsIfDrawnInOnePiece)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// PNG keeps every pixel exactly in the smallest form the pixels allow: grey, a palette, or RGB.
+TEST(PngPicture, IsWrittenInTheSmallestExactForm)
+{
+    CTempDir dir{"render_qt_png"};
+    QImage grey(40, 30, QImage::Format_RGB32);
+    grey.fill(Qt::white);
+    QImage palette = grey;
+    QImage colours = grey;
+    for (int x = 0; x < 40; ++x) {
+        grey.setPixel(x, x % 30, qRgb(x * 6, x * 6, x * 6));
+        palette.setPixel(x, x % 30, x % 2 ? qRgb(255, 0, 0) : qRgb(10, 10, 10));
+    }
+    for (int i = 0; i < 40 * 30; ++i) {
+        colours.setPixel(i % 40, i / 40, qRgb(i % 256, (i / 7) % 256, 3));  // over 256 colours
+    }
+    const struct {
+        const char* name;
+        const QImage& image;
+        QImage::Format written;
+    } cases[] = {{"grey.png", grey, QImage::Format_Grayscale8},
+                 {"palette.png", palette, QImage::Format_Indexed8},
+                 {"colours.png", colours, QImage::Format_RGB32}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(WritePngPicture(c.image, dir.File(c.name)), EPictureResult::Written) << c.name;
+        const QImage read(QString::fromStdString(dir.File(c.name)));
+        ASSERT_FALSE(read.isNull()) << c.name;
+        EXPECT_EQ(read.format(), c.written) << c.name;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.image) << c.name;
+    }
 }
 
 TEST_F(PictureExportTest, NothingToDrawMakesNoFile)
