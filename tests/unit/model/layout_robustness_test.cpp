@@ -234,13 +234,13 @@ public:
 
 // An older score of nothing but bare texts: every one is rewritten with its default attributes, and
 // the rewrites reach the edit buffer at once, not as one buffer-wide move per line (which took 4 s
-// for this text in a release build, and froze the desktop program).
+// for this text in a release build, and froze the desktop program). Counted, not timed: a
+// sanitizer build takes seconds for the linear work alone.
 TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsInOneEdit)
 {
     CModelFixture f;
     CCountingBuffer buffer(Repeat("", "\"x\"\r\n", ""));
     const std::size_t lines = buffer.Text().size() / 5;
-    const auto start = std::chrono::steady_clock::now();
     ConvertOlderScore(buffer);
     InsertVersionHeader(buffer);
     buffer.replacements = 0;
@@ -248,9 +248,7 @@ TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsInOneEdit)
     params.scriptView = &buffer;
     params.rewrite = true;
     const auto tunes = BuildScore(buffer.GetText(), params);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(buffer.replacements, 1);
-    EXPECT_LT(seconds, 30.0);
     const std::string& text = buffer.Text();
     EXPECT_EQ(text.rfind(VersionHeaderLine(), 0), 0U);
     std::size_t rewritten = 0;
