@@ -1,5 +1,6 @@
 #include "cli/score_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,14 +18,19 @@ bool ReadScoreFile(const std::string& path, std::string& text)
         ShowMessage("Failed to open document.");
         return false;
     }
-    // Read one byte past the limit so that a larger file is seen without reading all of it.
-    text.assign(MAX_SCORE_TEXT_SIZE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read one byte past the limit so that a larger file is seen without reading all of it; in
+    // pieces, so that a small score does not clear a buffer of the largest size first.
+    text.clear();
+    char piece[65536];
+    while (text.size() <= MAX_SCORE_TEXT_SIZE && in) {
+        const std::size_t want = std::min(sizeof piece, MAX_SCORE_TEXT_SIZE + 1 - text.size());
+        in.read(piece, static_cast<std::streamsize>(want));
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         ShowMessage("Failed to open document.");
         return false;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > MAX_SCORE_TEXT_SIZE) {
         ShowMessage("The file is too large to open.");
         return false;
