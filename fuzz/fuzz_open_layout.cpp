@@ -1,7 +1,8 @@
 // Opening a score: the settings lines read and inserted, the default tune, the version check and
 // conversion, the first layout, the tempo line, a refresh, and the print layout with its first pages
-// on a printer whose resolution, offset and paper the first byte's next bits choose. The first
-// byte's low bit asks for a new score; the rest is the score text. A new score is given the text as well, so that the
+// on a printer whose resolution, offset and paper the first byte's next bits choose. The model's JSON
+// is left to the robustness tests: writing it took half of every run. The first byte's low bit asks
+// for a new score; the rest is the score text. A new score is given the text as well, so that the
 // new-score path meets arbitrary text too.
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "language/symbol_dictionary.h"
-#include "model/model_json.h"
 #include "platform/edit_buffer.h"
 #include "platform/fake_surface.h"
 #include "platform/messages.h"
@@ -125,8 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.FirstUpdate(newScore);
     view.WriteDefaultedTempo();
     view.Refresh();
-    (void)ModelToJson(view.ScreenTunes());
-
     CFakeSurface printer(true);
     InstallDefaultMusicMetrics(printer);
     const int dpi = (data[0] & 2) != 0 ? 600 : 150;

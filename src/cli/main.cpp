@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/opened_score.h"
 #include "cli/score_file.h"
+#include "cli/full_program.h"
 #include "language/symbol_dictionary.h"
 #include "platform/data_folder.h"
 #include "platform/profile.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv)
     if (args.size() == 1 && args[0] == "--version") {
         std::printf("tolvane-cli %s\n", TLV_VERSION);
         return EXIT_OK;
+    }
+    if (!RunsHere(args)) {
+        return RunInFullProgram(argv);
     }
     std::string iniPath;
     std::size_t next = 0;

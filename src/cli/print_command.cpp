@@ -72,7 +72,7 @@ bool EndsWithPdf(const std::string& path)
 }
 
 // A font description of the settings file; none when its height is 0.
-std::optional<CFontDesc> ReadSettingsFont(const CProfile& profile, const char* section)
+[[maybe_unused]] std::optional<CFontDesc> ReadSettingsFont(const CProfile& profile, const char* section)
 {
     CFontDesc desc;
     desc.height = profile.GetProfileInt(section, "Height", 0);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -61,10 +62,16 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
         close(fd);
         return false;
     }
-    // One byte past the limit, so that a larger file is seen without reading all of it.
-    bytes.assign(limit + 1, '\0');
+    // One byte past the limit, so that a larger file is seen without reading all of it; sized from the
+    // file, so that a small score does not clear a buffer of the largest size first.
+    const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    bytes.assign(std::min(limit, expected) + 1, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
+        if (filled == bytes.size() - 1 && bytes.size() <= limit) {
+            // The file grew since it was looked at: read on, up to the limit's one byte past.
+            bytes.resize(std::min(limit + 1, bytes.size() * 2));
+        }
         const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;

@@ -27,52 +27,46 @@ struct CSpacing {
 // Spacing units per category at the staff size of 130; index 32 is the tempo tokens. The space
 // after gracenote-like symbols is replaced by the embellishment distance factor on load.
 constexpr CSpacing DEFAULT_SPACING[CATEGORY_COUNT + 1] = {
-    {0, 10},  // 0 melody note without tail
-    {0, 10},  // 1 melody note, right tail
-    {0, 10},  // 2 melody note, left tail
-    {4, 10},  // 3 dots
+    {0, 10},                                  // 0 melody note without tail
+    {0, 10},                                  // 1 melody note, right tail
+    {0, 10},                                  // 2 melody note, left tail
+    {4, 10},                                  // 3 dots
     {10, SPACE_AFTER_DEFAULT_EMBELLISHMENT},  // 4 embellishments
     {10, SPACE_AFTER_DEFAULT_EMBELLISHMENT},  // 5 gracenotes
     {10, SPACE_AFTER_DEFAULT_EMBELLISHMENT},  // 6 strikes
-    {0, 0},   // 7
-    {0, 0},   // 8
-    {0, 0},   // 9
-    {0, 0},   // 10
-    {0, 10},  // 11 time signature
-    {0, 5},   // 12 start of section
-    {0, 0},   // 13
-    {0, 10},  // 14 clef
-    {0, 0},   // 15
-    {0, 5},   // 16 bar
-    {0, 0},   // 17
-    {0, 0},   // 18
-    {0, 0},   // 19
-    {0, 0},   // 20
-    {0, 0},   // 21
-    {0, 0},   // 22
-    {0, 0},   // 23
-    {0, 0},   // 24
-    {0, 0},   // 25
-    {0, 10},  // 26 note change
+    {0, 0},                                   // 7
+    {0, 0},                                   // 8
+    {0, 0},                                   // 9
+    {0, 0},                                   // 10
+    {0, 10},                                  // 11 time signature
+    {0, 5},                                   // 12 start of section
+    {0, 0},                                   // 13
+    {0, 10},                                  // 14 clef
+    {0, 0},                                   // 15
+    {0, 5},                                   // 16 bar
+    {0, 0},                                   // 17
+    {0, 0},                                   // 18
+    {0, 0},                                   // 19
+    {0, 0},                                   // 20
+    {0, 0},                                   // 21
+    {0, 0},                                   // 22
+    {0, 0},                                   // 23
+    {0, 0},                                   // 24
+    {0, 0},                                   // 25
+    {0, 10},                                  // 26 note change
     {10, SPACE_AFTER_DEFAULT_EMBELLISHMENT},  // 27 cadence
-    {0, 0},   // 28
-    {0, 0},   // 29
-    {10, 3},  // 30 rest: keeps its own space after whatever the factor is
-    {0, 0},   // 31
-    {0, 10},  // 32 tempo tokens
+    {0, 0},                                   // 28
+    {0, 0},                                   // 29
+    {10, 3},                                  // 30 rest: keeps its own space after whatever the factor is
+    {0, 0},                                   // 31
+    {0, 10},                                  // 32 tempo tokens
 };
 
 constexpr int FACTOR_CATEGORIES[] = {CAT_EMBELISHMENTS, CAT_GRACENOTES, CAT_STRIKES, CAT_CADENCE};
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads an optionally signed decimal integer at pos, after any white space. Gives false when no digit
 // follows. The magnitude is clamped to the int range; the unclamped value's low 32 bits go to
@@ -139,8 +133,8 @@ bool ScanRgb(std::string_view text, COLORREF& colour)
             return false;
         }
     }
-    colour = RGB(static_cast<int>(parts[0] & 0xFFu), static_cast<int>(parts[1] & 0xFFu),
-                 static_cast<int>(parts[2] & 0xFFu));
+    colour =
+        RGB(static_cast<int>(parts[0] & 0xFFu), static_cast<int>(parts[1] & 0xFFu), static_cast<int>(parts[2] & 0xFFu));
     return true;
 }
 
@@ -226,10 +220,7 @@ void ParseAttributes(std::string_view token, CSymbolEntry& entry)
 
 }  // namespace
 
-CSymbolDictionary::CSymbolDictionary()
-{
-    ResetSettings();
-}
+CSymbolDictionary::CSymbolDictionary() { ResetSettings(); }
 
 void CSymbolDictionary::ResetSettings()
 {
@@ -243,6 +234,7 @@ void CSymbolDictionary::ResetSettings()
 
 void CSymbolDictionary::Load(const CProfile& profile)
 {
+    const CProfile::CReadBatch batch(profile);
     Clear();
     ResetSettings();
 
@@ -288,10 +280,7 @@ void CSymbolDictionary::Load(const CProfile& profile)
     }
 }
 
-void CSymbolDictionary::LoadFromText(const std::string& iniText)
-{
-    Load(CProfile::FromText(iniText));
-}
+void CSymbolDictionary::LoadFromText(const std::string& iniText) { Load(CProfile::FromText(iniText)); }
 
 void CSymbolDictionary::Clear()
 {

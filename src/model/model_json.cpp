@@ -1,5 +1,7 @@
 #include "model/model_json.h"
 
+#include <charconv>
+
 #include "model/tune.h"
 
 namespace {
@@ -17,17 +19,21 @@ public:
         m_out += c;
         m_first = false;
     }
+    // Keys are our own plain names: nothing in them needs escaping.
     void Key(const char* key)
     {
         Separate();
-        String(key);
-        m_out += ':';
+        m_out += '"';
+        m_out += key;
+        m_out += "\":";
         m_first = true;
     }
     void Number(long long value)
     {
         Separate();
-        m_out += std::to_string(value);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_out.append(digits, end);
     }
     void Bool(bool value)
     {
@@ -75,6 +81,17 @@ private:
     {
         static const char* hex = "0123456789abcdef";
         m_out += '"';
+        // Runs of plain characters go in whole.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[plain]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x7f) {
+                break;
+            }
+            ++plain;
+        }
+        m_out.append(text.data(), plain);
+        text.remove_prefix(plain);
         for (const unsigned char c : text) {
             if (c == '"' || c == '\\') {
                 m_out += '\\';

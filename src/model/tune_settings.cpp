@@ -238,7 +238,12 @@ void CTuneSettings::ReadTempo(const std::string& text)
 
 void CTuneSettings::ReadLine(CEditBuffer& buffer, TuneSetting setting)
 {
-    const std::string text = buffer.GetText();
+    std::string text = buffer.GetText();
+    ReadLineIn(buffer, text, setting);
+}
+
+void CTuneSettings::ReadLineIn(CEditBuffer& buffer, std::string& text, TuneSetting setting)
+{
     if (setting == TuneSetting::TuneTempo) {
         ReadTempo(text);
         return;
@@ -254,7 +259,8 @@ void CTuneSettings::ReadLine(CEditBuffer& buffer, TuneSetting setting)
         for (const auto& spec : specs) {
             *spec.value = spec.lineMissing;
         }
-        WriteLine(buffer, setting);
+        WriteLineIn(buffer, text, setting);
+        text = buffer.GetText();
         return;
     }
 
@@ -293,8 +299,12 @@ void CTuneSettings::ReadLine(CEditBuffer& buffer, TuneSetting setting)
 
 void CTuneSettings::WriteLine(CEditBuffer& buffer, TuneSetting setting) const
 {
+    WriteLineIn(buffer, buffer.GetText(), setting);
+}
+
+void CTuneSettings::WriteLineIn(CEditBuffer& buffer, const std::string& text, TuneSetting setting) const
+{
     const std::string line = FormatLine(setting);
-    const std::string text = buffer.GetText();
     std::size_t start = 0;
     std::size_t end = 0;
     const std::size_t keyword = text.find(Keyword(setting));
@@ -311,18 +321,20 @@ void CTuneSettings::WriteLine(CEditBuffer& buffer, TuneSetting setting) const
 
 void CTuneSettings::ReadAllAtOpen(CEditBuffer& buffer)
 {
+    std::string text = buffer.GetText();
     for (TuneSetting setting : {TuneSetting::TuneFormat, TuneSetting::TuneTempo, TuneSetting::MIDINoteMappings,
                                 TuneSetting::FrequencyMappings, TuneSetting::InstrumentMappings,
                                 TuneSetting::GracenoteDurations, TuneSetting::FontSizes}) {
-        ReadLine(buffer, setting);
+        ReadLineIn(buffer, text, setting);
     }
 }
 
 void CTuneSettings::ReadAllAtRefresh(CEditBuffer& buffer)
 {
+    std::string text = buffer.GetText();
     for (TuneSetting setting :
          {TuneSetting::TuneFormat, TuneSetting::MIDINoteMappings, TuneSetting::FrequencyMappings,
           TuneSetting::InstrumentMappings, TuneSetting::GracenoteDurations, TuneSetting::FontSizes}) {
-        ReadLine(buffer, setting);
+        ReadLineIn(buffer, text, setting);
     }
 }

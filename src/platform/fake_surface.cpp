@@ -46,12 +46,23 @@ void CFakeSurface::SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint
 
 void CFakeSurface::SetFace(const std::string& faceName, FaceSpec spec)
 {
-    m_faces[faceName] = std::move(spec);
+    m_faces[faceName] = CFaceEntry{std::make_shared<FaceSpec>(std::move(spec)), false};
+}
+
+void CFakeSurface::ShareFace(const std::string& faceName, std::shared_ptr<const FaceSpec> spec)
+{
+    // Face() copies it before any change, so the const is kept.
+    m_faces[faceName] = CFaceEntry{std::const_pointer_cast<FaceSpec>(std::move(spec)), true};
 }
 
 CFakeSurface::FaceSpec& CFakeSurface::Face(const std::string& faceName)
 {
-    return m_faces[faceName];
+    CFaceEntry& entry = m_faces[faceName];
+    if (!entry.spec || entry.shared) {
+        entry.spec = entry.spec ? std::make_shared<FaceSpec>(*entry.spec) : std::make_shared<FaceSpec>();
+        entry.shared = false;
+    }
+    return *entry.spec;
 }
 
 const CFontDesc* CFakeSurface::FontDesc(FontHandle font) const
@@ -101,7 +112,7 @@ const CFakeSurface::Font* CFakeSurface::Selected() const
 const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 {
     auto it = m_faces.find(font.desc.faceName);
-    return it == m_faces.end() ? m_textFace : it->second;
+    return it == m_faces.end() || !it->second.spec ? m_textFace : *it->second.spec;
 }
 
 int CFakeSurface::ScaleY(const Font& font, int value) const
@@ -260,7 +271,4 @@ int CFakeSurface::GetDeviceCaps(DeviceCap cap) const
     return it == m_caps.end() ? 0 : it->second;
 }
 
-bool CFakeSurface::RectVisible(const CRect& rect) const
-{
-    return !m_hasClip || rect.Intersects(m_clip);
-}
+bool CFakeSurface::RectVisible(const CRect& rect) const { return !m_hasClip || rect.Intersects(m_clip); }

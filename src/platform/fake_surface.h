@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,10 @@ public:
         int originY = 0;
     };
     struct FaceSpec {
-        int ascent = 104;           // at height 130
-        int externalLeading = 0;    // at height 130
-        int aveCharWidth = 60;      // at height 130
-        int defaultAdvance = 60;    // for codes not in the table, when the face has no glyph table
+        int ascent = 104;               // at height 130
+        int externalLeading = 0;        // at height 130
+        int aveCharWidth = 60;          // at height 130
+        int defaultAdvance = 60;        // for codes not in the table, when the face has no glyph table
         bool onlyListedGlyphs = false;  // true: codes not listed have no glyph (a music font)
         std::map<int, GlyphSpec> glyphs;
     };
@@ -33,13 +34,19 @@ public:
 
     // Faces not described here fall back to a plain proportional text face.
     void SetFace(const std::string& faceName, FaceSpec spec);
+    // A face whose table other surfaces share: it is copied only if changed through Face.
+    void ShareFace(const std::string& faceName, std::shared_ptr<const FaceSpec> spec);
     FaceSpec& Face(const std::string& faceName);
     // Fonts of a face that is not installed cannot be created.
     void SetFaceMissing(const std::string& faceName) { m_missing[faceName] = true; }
     void SetDeviceCaps(DeviceCap cap, int value) { m_caps[cap] = value; }
     // Makes the surface a printer of this resolution, physical offset and printable area.
     void SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint physicalOffset, CSize printableSize);
-    void SetClip(const CRect& clip) { m_clip = clip; m_hasClip = true; }
+    void SetClip(const CRect& clip)
+    {
+        m_clip = clip;
+        m_hasClip = true;
+    }
 
     const std::vector<std::string>& Recorded() const { return m_recorded; }
     void ClearRecorded() { m_recorded.clear(); }
@@ -73,7 +80,11 @@ private:
     const Font* Selected() const;
 
     bool m_printing;
-    std::map<std::string, FaceSpec> m_faces;
+    struct CFaceEntry {
+        std::shared_ptr<FaceSpec> spec;
+        bool shared = false;
+    };
+    std::map<std::string, CFaceEntry> m_faces;
     std::map<std::string, bool> m_missing;
     std::map<DeviceCap, int> m_caps;
     std::map<FontHandle, Font> m_fonts;

@@ -372,7 +372,7 @@ CProfile::CFileStamp CProfile::StampOf(const std::string& path, int* error)
 
 void CProfile::Reload() const
 {
-    if (m_inMemory) {
+    if (m_inMemory || (m_loaded && m_batches > 0)) {
         return;
     }
     const std::string& path = ReadPath();

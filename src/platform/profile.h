@@ -36,6 +36,19 @@ public:
     // The whole text as it stands (in memory or on disk).
     std::string Text() const;
 
+    // While one lives, reads take the file as last seen instead of looking at it again before each
+    // key: for readers of many keys at once (the symbol dictionary reads hundreds).
+    class CReadBatch {
+    public:
+        explicit CReadBatch(const CProfile& profile) : m_profile(profile) { ++m_profile.m_batches; }
+        ~CReadBatch() { --m_profile.m_batches; }
+        CReadBatch(const CReadBatch&) = delete;
+        CReadBatch& operator=(const CReadBatch&) = delete;
+
+    private:
+        const CProfile& m_profile;
+    };
+
 private:
     // What identifies one version of the file on disk: a change of any field means read it again.
     struct CFileStamp {
@@ -63,6 +76,7 @@ private:
     mutable std::string m_readPath;
     mutable CSectionIndex m_index;
     mutable bool m_indexed = false;
+    mutable int m_batches = 0;
 };
 
 // The program's settings file, set once at start-up.

@@ -54,6 +54,21 @@ TEST_F(PerformanceCli, MidiWritesTheFile)
     EXPECT_NE(bytes.find("Composed By: A Piper."), std::string::npos);
 }
 
+// Writing a MIDI file loads no sound library and no drawing library: the dynamic loader's own
+// report of the files it opens names none of them.
+TEST_F(PerformanceCli, MidiLoadsNeitherSoundNorDrawingLibraries)
+{
+    const std::string path = m_dir + "/tune.mid";
+    setenv("LD_DEBUG", "files", 1);
+    const CRun run = Run("midi '" + TestDataPath("playback/cli_tune.tvs") + "' '" + path + "'");
+    unsetenv("LD_DEBUG");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.err.find("file=libc.so.6"), std::string::npos) << "no loader report";
+    for (const char* library : {"libfluidsynth", "librtmidi", "libasound", "libtlv_midi_port", "libQt6"}) {
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library;
+    }
+}
+
 TEST_F(PerformanceCli, RefusalsAndUsage)
 {
     const std::string path = m_dir + "/empty.mid";

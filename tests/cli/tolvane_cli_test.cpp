@@ -185,7 +185,7 @@ TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
     namespace fs = std::filesystem;
     const std::string folder = m_dir + "/program";
     fs::create_directories(folder);
-    for (const char* file : {"tolvane-cli", "TLV32.INI", "TLV1.ttf", "TLV2.ttf", "TLV4.ttf", "TLV5.ttf", "TLV6.ttf",
+    for (const char* file : {"tolvane-cli", "tolvane-cli-full", "TLV32.INI", "TLV1.ttf", "TLV2.ttf", "TLV4.ttf", "TLV5.ttf", "TLV6.ttf",
                              "TLV7.ttf", "TLV8.ttf"}) {
         fs::copy_file(BinaryPath(std::string("bin/") + file), folder + "/" + file);
     }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -28,6 +30,9 @@ namespace {
 
 // Rows of the grey raster that a two-colour picture is drawn through at a time.
 constexpr int kBandRows = 2048;
+// A full-colour raster of more pixels than this is refused: at four bytes a pixel it would need
+// over 128 MB before it is encoded, and common readers refuse such pictures anyway.
+constexpr long long kMaxColourPixels = 32LL * 1024 * 1024;
 
 bool HasArea(const CScorePicture& picture) { return picture.tunes && picture.extent.cx > 0 && picture.extent.cy > 0; }
 
@@ -83,8 +88,83 @@ std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& t
     return reaches;
 }
 
+// The score's own title (the first title text), else the file's name without its folder and ending.
+QString PictureTitle(const CScorePicture& picture, const std::string& path)
+{
+    for (const auto& tune : *picture.tunes) {
+        for (const auto& item : tune->GetTextItems()) {
+            if (item->GetType() == 'T' && !item->GetText().empty()) {
+                return QString::fromLatin1(item->GetText().data(), static_cast<qsizetype>(item->GetText().size()));
+            }
+        }
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    return QString::fromStdString(name);
+}
+
+// An SVG path element of a glyph outline, as the generator writes one for every glyph drawn.
+constexpr std::string_view kPathStart = "<path vector-effect=\"none\" fill-rule=\"nonzero\" d=\"";
+constexpr std::string_view kPathEnd = "\"/>";
+
+// Each outline drawn more than once goes into the definitions once and is used by reference: the
+// generator repeats a glyph's whole outline at every note.
+QByteArray ShareRepeatedOutlines(const QByteArray& svg)
+{
+    const std::string_view text(svg.constData(), static_cast<std::size_t>(svg.size()));
+    std::unordered_map<std::string_view, int> uses;
+    for (std::size_t at = text.find(kPathStart); at != std::string_view::npos; at = text.find(kPathStart, at)) {
+        const std::size_t d = at + kPathStart.size();
+        const std::size_t end = text.find(kPathEnd, d);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        ++uses[text.substr(d, end - d)];
+        at = end;
+    }
+    std::unordered_map<std::string_view, int> ids;
+    std::string defs;
+    std::string body;
+    body.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(kPathStart); at != std::string_view::npos; at = text.find(kPathStart, at)) {
+        const std::size_t d = at + kPathStart.size();
+        const std::size_t end = text.find(kPathEnd, d);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const std::string_view outline = text.substr(d, end - d);
+        at = end + kPathEnd.size();
+        if (uses[outline] < 2) {
+            continue;
+        }
+        auto [entry, added] = ids.emplace(outline, static_cast<int>(ids.size()));
+        const std::string id = "g" + std::to_string(entry->second);
+        if (added) {
+            defs += "<path id=\"" + id + "\" fill-rule=\"nonzero\" d=\"";
+            defs += outline;
+            defs += "\"/>\n";
+        }
+        body.append(text.substr(copied, d - kPathStart.size() - copied));
+        body += "<use xlink:href=\"#" + id + "\"/>";
+        copied = at;
+    }
+    body.append(text.substr(copied));
+    const std::size_t defsAt = body.find("<defs>");
+    if (defsAt == std::string::npos || defs.empty()) {
+        return svg;
+    }
+    body.insert(defsAt + 6, "\n" + defs);
+    return QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+}
+
 EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 {
+    const long long width = picture.extent.cx + 2LL * kPictureMarginPixels;
+    const long long height = picture.extent.cy + 2LL * kPictureMarginPixels;
+    if (width * height > kMaxColourPixels) {
+        return EPictureResult::NoPicture;
+    }
     const QImage image = RenderColourPicture(picture);
     if (image.isNull()) {
         return EPictureResult::NoPicture;
@@ -99,24 +179,30 @@ EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(picture.extent.cx, picture.extent.cy));
-    generator.setViewBox(QRect(0, 0, picture.extent.cx, picture.extent.cy));
+    const int width = picture.extent.cx + 2 * kPictureMarginPixels;
+    const int height = picture.extent.cy + 2 * kPictureMarginPixels;
+    generator.setSize(QSize(width, height));
+    generator.setViewBox(QRect(0, 0, width, height));
     generator.setResolution(kPicturePixelsPerInch);
+    generator.setTitle(PictureTitle(picture, path));
+    generator.setDescription(QString());
     {
-        CQtSurface surface(&generator, PictureSurfaceOptions());
-        if (!surface.IsActive()) {
+        QPainter painter;
+        if (!painter.begin(&generator)) {
             return EPictureResult::NoPicture;
         }
+        painter.translate(kPictureMarginPixels, kPictureMarginPixels);
+        CQtSurface surface(painter, PictureSurfaceOptions());
         DrawOn(surface, picture);
     }
-    return WritePictureBytes(bytes, path);
+    return WritePictureBytes(ShareRepeatedOutlines(bytes), path);
 }
 
 EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
 {
     // One page the size of the music.
     return WritePdfPicture(
-        QString(), ExactPictureLayout(picture.extent.cx, picture.extent.cy),
+        PictureTitle(picture, path), ExactPictureLayout(picture.extent.cx, picture.extent.cy, kPictureMarginPixels),
         [&picture](QPdfWriter&, CDrawingContext& dc) { DrawOn(dc, picture); }, path);
 }
 
@@ -186,13 +272,16 @@ QImage RenderColourPicture(const CScorePicture& picture)
     if (!HasArea(picture)) {
         return QImage();
     }
-    QImage image(picture.extent.cx, picture.extent.cy, QImage::Format_RGB32);
+    QImage image(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
+                 QImage::Format_RGB32);
     if (image.isNull()) {
         return image;
     }
     image.fill(Qt::white);
     {
-        CQtSurface surface(&image, PictureSurfaceOptions());
+        QPainter painter(&image);
+        painter.translate(kPictureMarginPixels, kPictureMarginPixels);
+        CQtSurface surface(painter, PictureSurfaceOptions());
         DrawOn(surface, picture);
     }
     return image;

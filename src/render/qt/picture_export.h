@@ -32,7 +32,11 @@ struct CScorePicture {
 // The layout drawn on a white ground of the extent, every colour but white turned black. Empty when
 // the raster cannot be had.
 CMonoBitmap RenderMonoPicture(const CScorePicture& picture);
-// The layout in its own colours on white, smoothed. Null when the image cannot be had.
+// PNG, SVG and PDF pictures keep a white margin of a quarter inch (at 96 pixels an inch) on every
+// side, so that nothing drawn touches the edge; PCX and BMP are the extent exactly.
+inline constexpr int kPictureMarginPixels = 24;
+
+// The layout in its own colours on white, smoothed, inside the margin. Null when the image cannot be had.
 QImage RenderColourPicture(const CScorePicture& picture);
 
 // The screen the pictures are made for, as the PCX header records it.

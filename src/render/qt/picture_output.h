@@ -19,13 +19,14 @@ inline constexpr int kPicturePixelsPerInch = 96;
 // not printing, no margins.
 CQtSurfaceOptions PictureSurfaceOptions();
 
-// One page of exactly the given size in picture pixels, without margins, so that nothing is cut or
-// scaled.
-QPageLayout ExactPictureLayout(int width, int height);
+// One page of exactly the given size in picture pixels and a white margin around it, so that nothing
+// is cut or scaled; drawing starts inside the margin.
+QPageLayout ExactPictureLayout(int width, int height, int margin = 0);
 
 // Writes the bytes to path; the target is replaced only by a finished file.
 EPictureResult WritePictureBytes(const QByteArray& bytes, const std::string& path);
-// The image encoded as PNG, written to path.
+// The image encoded as PNG in the smallest exact form (grey or palette when the pixels allow),
+// written to path.
 EPictureResult WritePngPicture(const QImage& image, const std::string& path);
 // A PDF of picture pixels that starts with a page of firstPage and gets the rest of its pages from
 // draw, written to path. NoPicture when nothing can be drawn on the writer.

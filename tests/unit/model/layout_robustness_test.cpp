@@ -220,23 +220,35 @@ TEST_P(LayoutRobustness, LargestTextLaysOutQuicklyAndGivesValidJson)
 
 INSTANTIATE_TEST_SUITE_P(HardTexts, LayoutRobustness, testing::Range<std::size_t>(0, HARD_CASE_COUNT));
 
-// An older score of nothing but bare texts: every one is rewritten with its default attributes,
-// and the rewrites reach the edit buffer at once, not one buffer-wide move per line.
-TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsQuickly)
+// Counts the replacements that reach the buffer: each one moves the text after it.
+class CCountingBuffer : public CPlainEditBuffer {
+public:
+    using CPlainEditBuffer::CPlainEditBuffer;
+    void ReplaceSel(const std::string& text) override
+    {
+        ++replacements;
+        CPlainEditBuffer::ReplaceSel(text);
+    }
+    int replacements = 0;
+};
+
+// An older score of nothing but bare texts: every one is rewritten with its default attributes, and
+// the rewrites reach the edit buffer at once, not as one buffer-wide move per line (which took 4 s
+// for this text in a release build, and froze the desktop program). Counted, not timed: a
+// sanitizer build takes seconds for the linear work alone.
+TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsInOneEdit)
 {
     CModelFixture f;
-    CPlainEditBuffer buffer(Repeat("", "\"x\"\r\n", ""));
+    CCountingBuffer buffer(Repeat("", "\"x\"\r\n", ""));
     const std::size_t lines = buffer.Text().size() / 5;
-    const auto start = std::chrono::steady_clock::now();
     ConvertOlderScore(buffer);
     InsertVersionHeader(buffer);
+    buffer.replacements = 0;
     CLayoutParams params = f.Params();
     params.scriptView = &buffer;
     params.rewrite = true;
     const auto tunes = BuildScore(buffer.GetText(), params);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // About 0.05 s in a release build; one move of the whole text per line took over 4 s.
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(buffer.replacements, 1);
     const std::string& text = buffer.Text();
     EXPECT_EQ(text.rfind(VersionHeaderLine(), 0), 0U);
     std::size_t rewritten = 0;

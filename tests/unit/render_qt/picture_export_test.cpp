@@ -30,6 +30,7 @@
 #include "platform/qt/font_files.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
+#include "render/qt/picture_output.h"
 #include "render/score_drawing.h"
 #include "support/paths.h"
 #include "support/run_command.h"
@@ -109,6 +110,13 @@ int CountInk(int width, int height, const std::function<bool(int, int)>& ink)
         }
     }
     return count;
+}
+
+// A box of the layout where it lands in a picture with the white margin.
+CRect InMargin(const CRect& box)
+{
+    constexpr int m = kPictureMarginPixels;
+    return CRect{box.left + m, box.top + m, box.right + m, box.bottom + m};
 }
 
 void ExpectSameInk(const CRect& a, const CRect& b, int tolerance)
@@ -268,18 +276,31 @@ TEST_F(PictureExportTest, HighlightIsRedInColourAndBlackOnTwoColours)
     CColourCounts red;
     CColourCounts black;
     std::string header;
-    if (!ProbeColours(png, aboveStaff(*highlighted), red, header)) {
+    if (!ProbeColours(png, InMargin(aboveStaff(*highlighted)), red, header)) {
         GTEST_SKIP() << "Pillow is not installed";
     }
-    ASSERT_TRUE(ProbeColours(png, aboveStaff(*plain), black, header));
-    EXPECT_EQ(header, "PNG RGB " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy));
+    ASSERT_TRUE(ProbeColours(png, InMargin(aboveStaff(*plain)), black, header));
+    // The smoothed edges of red on black and white are more colours than a palette holds.
+    constexpr int m = kPictureMarginPixels;
+    EXPECT_EQ(header,
+              "PNG RGB " + std::to_string(picture.extent.cx + 2 * m) + " " + std::to_string(picture.extent.cy + 2 * m));
     EXPECT_GT(red.red, 30);
     EXPECT_EQ(red.black, 0);
     EXPECT_GT(black.black, 30);
     EXPECT_EQ(black.red, 0);
     // The whole note, stem and beam included, is drawn in the highlight colour.
-    ASSERT_TRUE(ProbeColours(png, highlighted->GetInkBox(), red, header));
+    ASSERT_TRUE(ProbeColours(png, InMargin(highlighted->GetInkBox()), red, header));
     EXPECT_GT(red.red, 2 * (red.black + red.other) / 3);
+    // Nothing but white ground along every edge (smoothing may reach a pixel past the extent).
+    CColourCounts margin;
+    const int width = picture.extent.cx + 2 * m;
+    const int height = picture.extent.cy + 2 * m;
+    const int e = m / 2;
+    for (const CRect& strip : {CRect{0, 0, width, e}, CRect{0, height - e, width, height}, CRect{0, 0, e, height},
+                               CRect{width - e, 0, width, height}}) {
+        ASSERT_TRUE(ProbeColours(png, strip, margin, header));
+        EXPECT_EQ(margin.white, (strip.right - strip.left) * (strip.bottom - strip.top));
+    }
 
     // A two-colour picture keeps the highlighted note, in black, as dark as its plain twin.
     const CMonoBitmap bitmap = RenderMonoPicture(picture);
@@ -313,8 +334,9 @@ TEST_F(PictureExportTest, PdfIsOnePageOfTheExtentWithTheMusicFontsEmbedded)
     const std::size_t size = info.out.find("Page size:");
     ASSERT_NE(size, std::string::npos);
     ASSERT_EQ(std::sscanf(info.out.c_str() + size, "Page size: %lf x %lf", &width, &height), 2);
-    EXPECT_NEAR(width, picture.extent.cx * 0.75, 1.0);
-    EXPECT_NEAR(height, picture.extent.cy * 0.75, 1.0);
+    // The extent and a quarter inch (18 points) of white on every side.
+    EXPECT_NEAR(width, picture.extent.cx * 0.75 + 36, 1.0);
+    EXPECT_NEAR(height, picture.extent.cy * 0.75 + 36, 1.0);
 
     const CCommandResult fonts = RunCommand("pdffonts '" + pdf + "'");
     for (const char* face : {"TLV1", "TLV2", "TLV3", "TLV4", "TLV6"}) {
@@ -330,12 +352,13 @@ TEST_F(PictureExportTest, PdfIsOnePageOfTheExtentWithTheMusicFontsEmbedded)
     int h = 0;
     std::string pixels;
     ASSERT_TRUE(ReadPgm(stem + ".pgm", w, h, pixels));
-    EXPECT_NEAR(w, picture.extent.cx, 1);
-    EXPECT_NEAR(h, picture.extent.cy, 1);
+    EXPECT_NEAR(w, picture.extent.cx + 2 * kPictureMarginPixels, 1);
+    EXPECT_NEAR(h, picture.extent.cy + 2 * kPictureMarginPixels, 1);
     const CMonoBitmap bitmap = RenderMonoPicture(picture);
     const auto pdfInk = [&](int x, int y) { return static_cast<unsigned char>(pixels[y * w + x]) < 128; };
     const auto monoInk = [&](int x, int y) { return !bitmap.IsWhite(x, y); };
-    ExpectSameInk(InkBounds(w, h, pdfInk), InkBounds(bitmap.Width(), bitmap.Height(), monoInk), 2);
+    ExpectSameInk(InkBounds(w, h, pdfInk), InMargin(InkBounds(bitmap.Width(), bitmap.Height(), monoInk)), 2);
+    EXPECT_NE(info.out.find("Title:           The Heather Road\n"), std::string::npos) << info.out;
     const int pdfCount = CountInk(w, h, pdfInk);
     const int monoCount = CountInk(bitmap.Width(), bitmap.Height(), monoInk);
     EXPECT_NEAR(pdfCount, monoCount, monoCount / 8);
@@ -347,18 +370,23 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
     const std::string svg = m_dir.File("heather.svg");
     ASSERT_EQ(ExportScorePicture(picture, svg, CPcxScreenInfo{}, nullptr), EPictureResult::Written);
     const std::string text = ReadFileBytes(svg);
-    EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy) +
-                        "\""),
+    const int width = picture.extent.cx + 2 * kPictureMarginPixels;
+    const int height = picture.extent.cy + 2 * kPictureMarginPixels;
+    EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\""),
               std::string::npos);
+    EXPECT_NE(text.find("<title>The Heather Road</title>"), std::string::npos);
+    // A glyph drawn again is a reference to its one outline.
+    EXPECT_NE(text.find("<use xlink:href=\"#g0\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<path id=\"g0\""), std::string::npos);
 
     // Glyphs travel as outlines, so the file shows the same music without the music fonts.
     QSvgRenderer renderer(QString::fromStdString(svg));
     ASSERT_TRUE(renderer.isValid());
-    QImage rendered(picture.extent.cx, picture.extent.cy, QImage::Format_RGB32);
+    QImage rendered(width, height, QImage::Format_RGB32);
     rendered.fill(Qt::white);
     {
         QPainter painter(&rendered);
-        renderer.render(&painter, QRectF(0, 0, picture.extent.cx, picture.extent.cy));
+        renderer.render(&painter, QRectF(0, 0, width, height));
     }
     const QImage direct = RenderColourPicture(picture);
     const auto svgInk = [&](int x, int y) { return qGray(rendered.pixel(x, y)) < 128; };
@@ -400,6 +428,37 @@ TEST_F(PictureExportTest, TallScoresComeOutAsIfDrawnInOnePiece)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// PNG keeps every pixel exactly in the smallest form the pixels allow: grey, a palette, or RGB.
+TEST(PngPicture, IsWrittenInTheSmallestExactForm)
+{
+    CTempDir dir{"render_qt_png"};
+    QImage grey(40, 30, QImage::Format_RGB32);
+    grey.fill(Qt::white);
+    QImage palette = grey;
+    QImage colours = grey;
+    for (int x = 0; x < 40; ++x) {
+        grey.setPixel(x, x % 30, qRgb(x * 6, x * 6, x * 6));
+        palette.setPixel(x, x % 30, x % 2 ? qRgb(255, 0, 0) : qRgb(10, 10, 10));
+    }
+    for (int i = 0; i < 40 * 30; ++i) {
+        colours.setPixel(i % 40, i / 40, qRgb(i % 256, (i / 7) % 256, 3));  // over 256 colours
+    }
+    const struct {
+        const char* name;
+        const QImage& image;
+        QImage::Format written;
+    } cases[] = {{"grey.png", grey, QImage::Format_Grayscale8},
+                 {"palette.png", palette, QImage::Format_Indexed8},
+                 {"colours.png", colours, QImage::Format_RGB32}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(WritePngPicture(c.image, dir.File(c.name)), EPictureResult::Written) << c.name;
+        const QImage read(QString::fromStdString(dir.File(c.name)));
+        ASSERT_FALSE(read.isNull()) << c.name;
+        EXPECT_EQ(read.format(), c.written) << c.name;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.image) << c.name;
+    }
 }
 
 TEST_F(PictureExportTest, NothingToDrawMakesNoFile)
@@ -452,6 +511,16 @@ TEST_F(ImageCommandTest, WritesEveryFormatAndRefusesWhatItCannotMake)
     EXPECT_EQ(refused.status, 1) << refused.out;
     EXPECT_NE(refused.out.find("cannot be made"), std::string::npos) << refused.out;
     EXPECT_TRUE(ReadFileBytes(m_dir.File("tall.pcx")).empty());
+    // A colour picture of more pixels than its raster may take (10,700 staves) is refused before any
+    // raster is made.
+    for (int i = 0; i < 10000; ++i) {
+        staves += tall;
+    }
+    std::ofstream(tallScore, std::ios::binary | std::ios::trunc) << staves;
+    const CCommandResult tallPng = Cli("image '" + tallScore + "' '" + m_dir.File("tall.png") + "'");
+    EXPECT_EQ(tallPng.status, 1) << tallPng.out;
+    EXPECT_NE(tallPng.out.find("cannot be made"), std::string::npos) << tallPng.out;
+    EXPECT_TRUE(ReadFileBytes(m_dir.File("tall.png")).empty());
 }
 
 TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
@@ -468,7 +537,8 @@ TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
     CColourCounts counts;
     std::string header;
     if (ProbeColours(png, CRect{0, 0, 1, 1}, counts, header)) {
-        EXPECT_EQ(header.rfind("PNG RGB 1600 ", 0), 0u) << header;
+        // Black and white with smoothed edges: written as 8-bit grey.
+        EXPECT_EQ(header.rfind("PNG L 1600 ", 0), 0u) << header;
     }
     EXPECT_EQ(Cli("specimen '" + m_dir.File("specimen.gif") + "'").status, 2);
 }
