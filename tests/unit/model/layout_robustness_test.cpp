@@ -211,8 +211,14 @@ TEST_P(LayoutRobustness, LargestTextLaysOutQuicklyAndGivesValidJson)
     const auto start = std::chrono::steady_clock::now();
     const auto tunes = f.Layout(c.text);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Linear work takes a second or two even in a sanitizer build; anything quadratic takes minutes.
-    EXPECT_LT(seconds, 30.0) << c.what;
+    // Linear work takes a second or two (ten times that under the address sanitizer, more when the
+    // tests share the machine); anything quadratic takes minutes.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr double LIMIT_SECONDS = 90.0;
+#else
+    constexpr double LIMIT_SECONDS = 30.0;
+#endif
+    EXPECT_LT(seconds, LIMIT_SECONDS) << c.what;
     if (c.checkJson) {
         EXPECT_TRUE(CJsonChecker(ModelToJson(tunes)).Valid()) << c.what;
     }
