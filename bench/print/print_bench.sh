@@ -16,7 +16,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/the_heather_road.tvs" "$work/march.tvs"
-cp "$root/bench/print/the_heather_road.abc" "$work/march.abc"
+cp "$root/bench/the_heather_road.abc" "$work/march.abc"
 
 # The book: the march 40 times over, each copy a tune of its own with a numbered title. Every tune
 # after the first carries the header line that starts a tune.

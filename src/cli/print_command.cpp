@@ -250,7 +250,9 @@ int RunPrint(const std::vector<std::string>& args)
             return UsageError("print", "unknown paper " + options.paper + " (A4, Letter, Legal, A3, A5 ...)");
         }
     }
-    score.LayOut(std::move(surface));
+    if (!score.LayOut(std::move(surface))) {
+        return EXIT_FAILED;
+    }
     if (!options.script && !HasMusic(score.View())) {
         return Fail(paths[0] + " has no tunes to print");
     }

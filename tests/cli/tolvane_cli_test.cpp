@@ -196,7 +196,8 @@ TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
     const std::string engraved[] = {"image " + score + " '" + m_dir + "/out.png'", "model " + score,
                                     "normalize " + score};
     const std::string midi = "midi " + score + " '" + m_dir + "/out.mid'";
-    const std::string layouts[] = {engraved[0], engraved[1], engraved[2], midi};
+    const std::string print = "print " + score + " '" + m_dir + "/out.pdf'";
+    const std::string layouts[] = {engraved[0], engraved[1], engraved[2], midi, print};
     for (const std::string& arguments : engraved) {
         const CliResult result = RunProgram(program, false, arguments);
         EXPECT_EQ(result.status, 1) << arguments;
