@@ -29,8 +29,6 @@
 #include "export/midi_file_writer.h"
 #include "language/symbol_dictionary.h"
 #include "model/tune.h"
-#include "platform/mm_timer.h"
-#include "platform/profile.h"
 #include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
@@ -68,19 +66,13 @@ CMusicView::CMusicView(CTLV95Doc& document, QWidget* parent) : QAbstractScrollAr
     verticalScrollBar()->setRange(0, 0);
     m_selectionTimer.setInterval(SELECTION_TIMER_INTERVAL_MS);
     connect(&m_selectionTimer, &QTimer::timeout, this, &CMusicView::OnSelectionTimer);
-    m_playOptions.Read(AppProfile());
-    if (CPlayerFactory factory = GetPlayerFactory()) {
-        m_player = factory(*this);
-    }
+    m_host = std::make_unique<CMusicPlayerHost>(*this);
 }
 
 CMusicView::~CMusicView()
 {
-    // A running player must not outlive the lists it reads.
-    if (m_player && m_player->IsPlaying()) {
-        m_player->Stop();
-    }
-    m_player.reset();
+    // The player reads the screen tunes: it goes first.
+    m_host.reset();
     m_core.reset();
     m_measure.reset();
 }
@@ -96,16 +88,6 @@ int CMusicView::ViewZoom() const { return m_core ? m_core->Settings().FontSizes(
 
 int CMusicView::LeftMargin() const { return ScreenLeftX(ViewZoom()); }
 
-bool CMusicView::IsPlaying() const { return m_player && m_player->IsPlaying(); }
-
-const CInstrumentMappings& CMusicView::Instruments() const
-{
-    static const CInstrumentMappings defaults;
-    return m_core ? m_core->Settings().Instruments() : defaults;
-}
-
-int CMusicView::StaffSize() const { return m_core ? m_core->GetH() : 130; }
-
 void CMusicView::OnInitialUpdate()
 {
     CTLV95View* script = ScriptView();
@@ -117,7 +99,7 @@ void CMusicView::OnInitialUpdate()
     m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
     m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
     m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
-    m_core->SetBouncingBallSize(m_playOptions.GetBouncingBallSize());
+    m_core->SetBouncingBallSize(PlayOptions().GetBouncingBallSize());
 
     CWaitCursor wait;
     {
@@ -135,15 +117,15 @@ void CMusicView::OnInitialUpdate()
             box->setCurrentIndex(3);
             m_bar->ZoomField()->setText(zoom);
         }
-        if (m_player) {
-            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
-            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
-            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
+        if (CPlayerPort* player = Player()) {
+            player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
+            player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
+            player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
         }
         FillDeviceBox();
     }
     AfterLayout();
-    if (m_player) {
+    if (HasPlayer()) {
         ApplyDeviceSelection();
     } else {
         PreparePerformance();
@@ -155,21 +137,22 @@ void CMusicView::FillDeviceBox()
 {
     QComboBox* box = m_bar->DeviceBox();
     box->clear();
-    if (!m_player) {
+    CPlayerPort* player = Player();
+    if (!player) {
         return;
     }
-    for (const std::string& name : m_player->OutputDeviceNames()) {
+    for (const std::string& name : player->OutputDeviceNames()) {
         box->addItem(QString::fromStdString(name));
     }
-    box->setCurrentIndex(std::clamp(m_player->DefaultOutputDevice(), 0, std::max(0, box->count() - 1)));
+    box->setCurrentIndex(std::clamp(player->DefaultOutputDevice(), 0, std::max(0, box->count() - 1)));
 }
 
 void CMusicView::ApplyDeviceSelection()
 {
-    if (!m_player || !m_bar) {
+    if (!HasPlayer() || !m_bar) {
         return;
     }
-    m_player->SelectOutputDevice(m_bar->DeviceBox()->currentIndex());
+    Player()->SelectOutputDevice(m_bar->DeviceBox()->currentIndex());
 }
 
 void CMusicView::AfterLayout()
@@ -179,24 +162,6 @@ void CMusicView::AfterLayout()
     SetScrollSizes();
     CheckAfterLayout();
     emit layoutDone();
-}
-
-void CMusicView::PreparePerformance()
-{
-    if (!m_core || IsPlaying()) {
-        return;
-    }
-    CBuildContext context;
-    context.settings = &m_core->Settings();
-    context.scriptView = ScriptView();
-    context.values = &m_values;
-    context.fermataPercentage = m_playOptions.GetFermataDuration();
-    CTimeCaps caps;
-    if (CMmTimer::Shared().GetDevCaps(caps) == MMTIMER_NOERROR) {
-        context.timeCaps = caps;
-    }
-    context.playing = IsPlaying();
-    ::PreparePerformance(m_core->ScreenTunes(), context, m_performance, m_midiMessages);
 }
 
 void CMusicView::Refresh()
@@ -308,13 +273,6 @@ void CMusicView::HidePointer()
     }
 }
 
-void CMusicView::PostProgress(std::size_t index)
-{
-    QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_PROGRESS, index));
-}
-
-void CMusicView::PostEnd() { QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_END)); }
-
 void CMusicView::RepaintLayout(const CRect& box)
 {
     const CPoint s = ScrollPosition();
@@ -331,13 +289,13 @@ bool CMusicView::event(QEvent* event)
             ApplyTypedScale();
             return true;
         case WM_PLAYER_PROGRESS:
-            if (m_player) {
-                m_player->OnProgress(static_cast<std::size_t>(static_cast<CPrivateMessage*>(event)->Param()));
+            if (CPlayerPort* player = Player()) {
+                player->OnProgress(static_cast<std::size_t>(static_cast<CPrivateMessage*>(event)->Param()));
             }
             return true;
         case WM_PLAYER_END:
-            if (m_player) {
-                m_player->OnEnd();
+            if (CPlayerPort* player = Player()) {
+                player->OnEnd();
             }
             return true;
         default:
@@ -455,33 +413,6 @@ bool CMusicView::OnCommand(int id)
         case ID_CHANTER_SLIDER_MOVED:
             OnSliderMoved(id);
             return true;
-        case ID_PLAY:
-            if (m_player && !m_performance.IsEmpty()) {
-                m_player->Play();
-            }
-            return true;
-        case ID_CONTINUOUS:
-            if (m_player && !m_performance.IsEmpty()) {
-                m_player->Continuous();
-            }
-            return true;
-        case ID_STOP:
-            if (m_player) {
-                m_player->Stop();
-            }
-            return true;
-        case ID_REWIND:
-            if (m_player) {
-                m_player->Rewind();
-            } else {
-                m_values.playPosition = 0;
-            }
-            return true;
-        case ID_NOTE_OFF:
-            if (m_player) {
-                m_player->SpeakerOff();
-            }
-            return true;
         case ID_PRINT_SCRIPT:
         case ID_PRINT_PREVIEW_SCRIPT:
         case ID_SCRIPT_PAGE_SETUP:
@@ -491,7 +422,7 @@ bool CMusicView::OnCommand(int id)
             }
             return true;
         default:
-            return OnPrintCommand(id);
+            return m_host->OnPlayerCommand(id) || OnPrintCommand(id);
     }
 }
 
@@ -517,24 +448,6 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
             ui.Enable(true);
             ui.SetCheck(CEditorOptions::Instance().EngraveWhileTyping());
             return true;
-        case ID_PLAY:
-            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
-            ui.SetCheck(playing && !m_player->IsContinuous());
-            return true;
-        case ID_CONTINUOUS:
-            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
-            ui.SetCheck(playing && m_player->IsContinuous());
-            return true;
-        case ID_STOP:
-            ui.Enable(true);
-            ui.SetCheck(!playing);
-            return true;
-        case ID_REWIND:
-            ui.Enable(!playing);
-            return true;
-        case ID_NOTE_OFF:
-            ui.Enable(m_player != nullptr);
-            return true;
         case ID_EDIT_COPY:
         case ID_FILE_SAVE_AS_MIDI:
         case ID_FILE_SAVE_AS_IMAGE:
@@ -546,7 +459,7 @@ bool CMusicView::OnUpdateCommand(CCmdUI& ui)
             ui.Enable(ScriptView() != nullptr);
             return true;
         default:
-            return OnUpdatePrintCommand(ui);
+            return m_host->OnUpdatePlayerCommand(ui) || OnUpdatePrintCommand(ui);
     }
 }
 
@@ -572,25 +485,26 @@ void CMusicView::OnVolumeCommand(int id)
         const QSignalBlocker block(control);
         control->setValue((last - id) * control->maximum() * 10 / 100);
     }
-    if (m_player) {
-        m_player->SetVolume(voice, control->value());
+    if (CPlayerPort* player = Player()) {
+        player->SetVolume(voice, control->value());
     }
 }
 
 void CMusicView::OnSliderMoved(int id)
 {
-    if (!m_bar || !m_player) {
+    CPlayerPort* player = Player();
+    if (!m_bar || !player) {
         return;
     }
     switch (id) {
         case ID_TENOR_SLIDER_MOVED:
-            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
+            player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
             break;
         case ID_BASS_SLIDER_MOVED:
-            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
+            player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
             break;
         default:
-            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
+            player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
             break;
     }
 }
@@ -642,7 +556,7 @@ void CMusicView::CopyToClipboard()
 
 void CMusicView::SaveAsMidi()
 {
-    if (RefuseEmptyMidiExport(m_performance)) {
+    if (RefuseEmptyMidiExport(Performance())) {
         return;
     }
     const std::string proposed = ProposedMidiFileName(m_document.GetPathName().toStdString());
@@ -651,18 +565,19 @@ void CMusicView::SaveAsMidi()
         return;
     }
     CWaitCursor wait;
-    const bool speaker = m_values.outputIsSpeaker;
+    CPlaybackValues& values = PlaybackValues();
+    const bool speaker = values.outputIsSpeaker;
     if (speaker) {
-        m_values.outputIsSpeaker = false;
+        values.outputIsSpeaker = false;
         Refresh();
     }
     const int chanter = m_bar ? m_bar->Slider(IDC_CHANTER_SLIDER)->value() : INITIAL_CHANTER_VOLUME;
     const int tenor = m_bar ? m_bar->Slider(IDC_TENOR_SLIDER)->value() : INITIAL_TENOR_VOLUME;
     const int bass = m_bar ? m_bar->Slider(IDC_BASS_SLIDER)->value() : INITIAL_BASS_VOLUME;
-    const CMidiFileSettings settings = MidiFileSettingsOf(Instruments(), ScreenTunes(), chanter, tenor, bass);
-    ExportMidiFile(name->toStdString(), m_performance, settings);
+    const CMidiFileSettings settings = MidiFileSettingsOf(m_host->Instruments(), ScreenTunes(), chanter, tenor, bass);
+    ExportMidiFile(name->toStdString(), Performance(), settings);
     if (speaker) {
-        m_values.outputIsSpeaker = true;
+        values.outputIsSpeaker = true;
         Refresh();
     }
 }
