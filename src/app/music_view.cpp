@@ -4,17 +4,14 @@
 #include <climits>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
-#include <QImage>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSvgGenerator>
 
 #include "app/app_ids.h"
 #include "app/editor_options.h"
@@ -32,6 +29,7 @@
 #include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
+#include "render/qt/picture_export.h"
 #include "render/score_drawing.h"
 
 namespace {
@@ -514,43 +512,15 @@ void CMusicView::CopyToClipboard()
     if (!m_core) {
         return;
     }
-    const CSize extent = m_document.GetExtent();
-    CDrawStyle style;
-    style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
-    CQtSurfaceOptions options = ScreenOptions(this);
-
-    QImage image(std::max(1, extent.cx), std::max(1, extent.cy), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        CQtSurface surface(&image, options);
-        DrawScore(surface, m_core->ScreenTunes(), style);
-    }
-
-    QByteArray svg;
-    {
-        QBuffer buffer(&svg);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(QSize(extent.cx, extent.cy));
-        generator.setViewBox(QRect(0, 0, extent.cx, extent.cy));
-        generator.setResolution(*options.pixelsPerInchX);
-        generator.setTitle(m_document.GetTitle());
-        CQtSurface surface(&generator, options);
-        surface.FillRect(CRect{0, 0, extent.cx, extent.cy}, RGB(255, 255, 255));
-        DrawScore(surface, m_core->ScreenTunes(), style);
-    }
-
+    CScorePicture picture;
+    picture.tunes = &m_core->ScreenTunes();
+    picture.extent = m_document.GetExtent();
+    picture.style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+    const CClipboardPicture copy = RenderClipboardPicture(picture, ScreenOptions(this), m_document.GetTitle());
     auto* data = new QMimeData;
-    data->setImageData(image);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    data->setData(QStringLiteral("image/png"), png);
-    data->setData(QStringLiteral("image/svg+xml"), svg);
+    data->setImageData(copy.image);
+    data->setData(QStringLiteral("image/png"), copy.png);
+    data->setData(QStringLiteral("image/svg+xml"), copy.svg);
     QApplication::clipboard()->setMimeData(data);
 }
 

@@ -398,6 +398,42 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
     EXPECT_NEAR(svgCount, directCount, directCount / 20);
 }
 
+// The clipboard's copy is the extent exactly, with no margin: the picture, its PNG and the drawing
+// show the same music in the same place.
+TEST_F(PictureExportTest, ClipboardCopyIsTheExtentWithoutMargin)
+{
+    const CScorePicture picture = Picture();
+    CQtSurfaceOptions options;
+    options.pixelsPerInchX = 96;
+    options.pixelsPerInchY = 96;
+    options.printing = false;
+    const CClipboardPicture copy = RenderClipboardPicture(picture, options, QStringLiteral("Reel copy"));
+    ASSERT_EQ(copy.image.size(), QSize(picture.extent.cx, picture.extent.cy));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(copy.png, "PNG"));
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), copy.image.convertToFormat(QImage::Format_RGB32));
+    const std::string text = copy.svg.toStdString();
+    EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy) +
+                        "\""),
+              std::string::npos);
+    EXPECT_NE(text.find("<title>Reel copy</title>"), std::string::npos);
+
+    QSvgRenderer renderer(copy.svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage rendered(copy.image.size(), QImage::Format_RGB32);
+    rendered.fill(Qt::black);
+    {
+        QPainter painter(&rendered);
+        renderer.render(&painter, QRectF(0, 0, rendered.width(), rendered.height()));
+    }
+    // The drawing paints its own white ground over the whole extent.
+    EXPECT_EQ(rendered.pixel(0, 0), qRgb(255, 255, 255));
+    const auto svgInk = [&](int x, int y) { return qGray(rendered.pixel(x, y)) < 128; };
+    const auto imageInk = [&](int x, int y) { return qGray(copy.image.pixel(x, y)) < 128; };
+    ExpectSameInk(InkBounds(rendered.width(), rendered.height(), svgInk),
+                  InkBounds(copy.image.width(), copy.image.height(), imageInk), 1);
+}
+
 TEST_F(PictureExportTest, TallScoresComeOutAsIfDrawnInOnePiece)
 {
     // Three copies of the tune, each with its own header line: taller than a drawing band.
