@@ -24,6 +24,7 @@ class QPrintPreviewDialog;
 class QPrinter;
 class CPlayerBar;
 class CQtSurface;
+struct CQtSurfaceOptions;
 class CTLV95Doc;
 class CTLV95View;
 class CTextItem;
@@ -171,6 +172,8 @@ protected:
 
 private:
     CTLV95View* ScriptView() const;
+    // What the screen is drawn and measured with: the widget's resolution, not printing.
+    CQtSurfaceOptions ScreenOptions() const;
     void AfterLayout();
     void SetScrollSizes();
     void RepaintLayout(const CRect& box);
