@@ -19,7 +19,9 @@ CMusicPlayerHost::CMusicPlayerHost(CMusicView& view) : m_view(view)
     }
 }
 
-CMusicPlayerHost::~CMusicPlayerHost()
+CMusicPlayerHost::~CMusicPlayerHost() { ReleasePlayer(); }
+
+void CMusicPlayerHost::ReleasePlayer()
 {
     if (m_player && m_player->IsPlaying()) {
         m_player->Stop();

@@ -25,6 +25,8 @@ public:
     CMusicPlayerHost& operator=(const CMusicPlayerHost&) = delete;
 
     CPlayerPort* Player() const { return m_player.get(); }
+    // Stops a running player and lets it go; the host then has none, as without a factory.
+    void ReleasePlayer();
     bool IsPlaying() const { return m_player && m_player->IsPlaying(); }
     CPlayOptions& PlayOptions() { return m_playOptions; }
     // No performance until the next build, so that nothing plays symbols of tunes about to be replaced.

@@ -42,8 +42,8 @@ CMusicView::CMusicView(CTLV95Doc& document, QWidget* parent) : QAbstractScrollAr
 
 CMusicView::~CMusicView()
 {
-    // The player reads the screen tunes: it goes first.
-    m_host.reset();
+    // A running player must not outlive the tunes and lists it reads.
+    m_host->ReleasePlayer();
     m_core.reset();
     m_measure.reset();
 }
