@@ -1,4 +1,5 @@
-// Painting the music view: the engraving, the caret's mark, the player's pointer and the rubber band.
+// Painting the music view: the engraving, the player's pointer and the rubber band (the caret's mark
+// is drawn with the text links).
 #include "app/music_view.h"
 
 #include <algorithm>
