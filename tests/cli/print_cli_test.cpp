@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "support/cli_runner.h"
@@ -80,7 +81,8 @@ TEST_F(PrintCommandTest, MusicPrintEmbedsTheMusicFonts)
     }
     EXPECT_GE(musicFonts, 2) << fonts;
     const std::string objects = RunCommand("qpdf --qdf --object-streams=disable " + Quote(pdf) + " -").out;
-    EXPECT_NE(objects.find("AAAA+TLV"), std::string::npos);
+    // A subset's font name carries a tag of six capitals; the letters change from run to run.
+    EXPECT_TRUE(std::regex_search(objects, std::regex("/[A-Z]{6}\\+TLV[1-8]"))) << "no music font subset";
     // The titles are text a reader can find.
     EXPECT_NE(Read("pdftotext", pdf).out.find("The Heather Road"), std::string::npos);
 
