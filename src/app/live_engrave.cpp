@@ -53,8 +53,7 @@ void CMusicView::OnEditTimer()
         // A refresh in two turns of the event loop: a key pressed meanwhile waits for the layout or for
         // the performance, not for both. Until the performance is built again there is none, so that
         // nothing plays symbols of the tunes just replaced.
-        m_performance.Clear();
-        m_midiMessages.Clear();
+        m_host->ClearPerformance();
         {
             CSymbolErrorFilter filter(true);
             if (m_bar) {

@@ -1,24 +1,12 @@
 #include "app/music_view.h"
 
 #include <algorithm>
-#include <climits>
 
-#include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QComboBox>
-#include <QImage>
-#include <QMimeData>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QSvgGenerator>
 
 #include "app/app_ids.h"
 #include "app/editor_options.h"
-#include "app/file_dialogs.h"
 #include "app/player_bar.h"
 #include "app/posted_command.h"
 #include "app/symbol_error_filter.h"
@@ -26,34 +14,15 @@
 #include "app/tlv95_view.h"
 #include "app/wait_cursor.h"
 #include "app/zoom_field.h"
-#include "export/midi_file_writer.h"
 #include "language/symbol_dictionary.h"
 #include "model/tune.h"
-#include "platform/mm_timer.h"
-#include "platform/profile.h"
 #include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
-#include "render/score_drawing.h"
 
 namespace {
 
 const std::vector<std::unique_ptr<CTune>> NO_TUNES;
-
-QRect ToQRect(const CRect& rect)
-{
-    const CRect r = rect.Normalized();
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
-CQtSurfaceOptions ScreenOptions(const QWidget* widget)
-{
-    CQtSurfaceOptions options;
-    options.pixelsPerInchX = widget->logicalDpiX() > 0 ? widget->logicalDpiX() : 96;
-    options.pixelsPerInchY = widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96;
-    options.printing = false;
-    return options;
-}
 
 }  // namespace
 
@@ -68,21 +37,24 @@ CMusicView::CMusicView(CTLV95Doc& document, QWidget* parent) : QAbstractScrollAr
     verticalScrollBar()->setRange(0, 0);
     m_selectionTimer.setInterval(SELECTION_TIMER_INTERVAL_MS);
     connect(&m_selectionTimer, &QTimer::timeout, this, &CMusicView::OnSelectionTimer);
-    m_playOptions.Read(AppProfile());
-    if (CPlayerFactory factory = GetPlayerFactory()) {
-        m_player = factory(*this);
-    }
+    m_host = std::make_unique<CMusicPlayerHost>(*this);
 }
 
 CMusicView::~CMusicView()
 {
-    // A running player must not outlive the lists it reads.
-    if (m_player && m_player->IsPlaying()) {
-        m_player->Stop();
-    }
-    m_player.reset();
+    // A running player must not outlive the tunes and lists it reads.
+    m_host->ReleasePlayer();
     m_core.reset();
     m_measure.reset();
+}
+
+CQtSurfaceOptions CMusicView::ScreenOptions() const
+{
+    CQtSurfaceOptions options;
+    options.pixelsPerInchX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    options.pixelsPerInchY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    options.printing = false;
+    return options;
 }
 
 CTLV95View* CMusicView::ScriptView() const { return m_document.GetScriptView(); }
@@ -96,16 +68,6 @@ int CMusicView::ViewZoom() const { return m_core ? m_core->Settings().FontSizes(
 
 int CMusicView::LeftMargin() const { return ScreenLeftX(ViewZoom()); }
 
-bool CMusicView::IsPlaying() const { return m_player && m_player->IsPlaying(); }
-
-const CInstrumentMappings& CMusicView::Instruments() const
-{
-    static const CInstrumentMappings defaults;
-    return m_core ? m_core->Settings().Instruments() : defaults;
-}
-
-int CMusicView::StaffSize() const { return m_core ? m_core->GetH() : 130; }
-
 void CMusicView::OnInitialUpdate()
 {
     CTLV95View* script = ScriptView();
@@ -114,10 +76,10 @@ void CMusicView::OnInitialUpdate()
     }
     m_document.SetMusicView(this);
     ConnectScriptView();
-    m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(this), &CQtFontTable::Shared());
+    m_measure = std::make_unique<CQtSurface>(nullptr, ScreenOptions(), &CQtFontTable::Shared());
     m_core = std::make_unique<CMusicViewCore>(*script, *m_measure, CSymbolDictionary::Instance());
     m_core->SetDocumentTitle(m_document.GetTitle().toStdString());
-    m_core->SetBouncingBallSize(m_playOptions.GetBouncingBallSize());
+    m_core->SetBouncingBallSize(PlayOptions().GetBouncingBallSize());
 
     CWaitCursor wait;
     {
@@ -135,41 +97,20 @@ void CMusicView::OnInitialUpdate()
             box->setCurrentIndex(3);
             m_bar->ZoomField()->setText(zoom);
         }
-        if (m_player) {
-            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
-            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
-            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
+        if (CPlayerPort* player = Player()) {
+            player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
+            player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
+            player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
         }
         FillDeviceBox();
     }
     AfterLayout();
-    if (m_player) {
+    if (HasPlayer()) {
         ApplyDeviceSelection();
     } else {
         PreparePerformance();
     }
     viewport()->update();
-}
-
-void CMusicView::FillDeviceBox()
-{
-    QComboBox* box = m_bar->DeviceBox();
-    box->clear();
-    if (!m_player) {
-        return;
-    }
-    for (const std::string& name : m_player->OutputDeviceNames()) {
-        box->addItem(QString::fromStdString(name));
-    }
-    box->setCurrentIndex(std::clamp(m_player->DefaultOutputDevice(), 0, std::max(0, box->count() - 1)));
-}
-
-void CMusicView::ApplyDeviceSelection()
-{
-    if (!m_player || !m_bar) {
-        return;
-    }
-    m_player->SelectOutputDevice(m_bar->DeviceBox()->currentIndex());
 }
 
 void CMusicView::AfterLayout()
@@ -179,24 +120,6 @@ void CMusicView::AfterLayout()
     SetScrollSizes();
     CheckAfterLayout();
     emit layoutDone();
-}
-
-void CMusicView::PreparePerformance()
-{
-    if (!m_core || IsPlaying()) {
-        return;
-    }
-    CBuildContext context;
-    context.settings = &m_core->Settings();
-    context.scriptView = ScriptView();
-    context.values = &m_values;
-    context.fermataPercentage = m_playOptions.GetFermataDuration();
-    CTimeCaps caps;
-    if (CMmTimer::Shared().GetDevCaps(caps) == MMTIMER_NOERROR) {
-        context.timeCaps = caps;
-    }
-    context.playing = IsPlaying();
-    ::PreparePerformance(m_core->ScreenTunes(), context, m_performance, m_midiMessages);
 }
 
 void CMusicView::Refresh()
@@ -290,37 +213,6 @@ void CMusicView::ScrollTo(CPoint position)
     }
 }
 
-void CMusicView::ShowPointer(const CRect& box, COLORREF colour)
-{
-    if (m_pointerBox) {
-        RepaintLayout(*m_pointerBox);
-    }
-    m_pointerBox = box.Normalized();
-    m_pointerColour = colour;
-    RepaintLayout(*m_pointerBox);
-}
-
-void CMusicView::HidePointer()
-{
-    if (m_pointerBox) {
-        RepaintLayout(*m_pointerBox);
-        m_pointerBox.reset();
-    }
-}
-
-void CMusicView::PostProgress(std::size_t index)
-{
-    QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_PROGRESS, index));
-}
-
-void CMusicView::PostEnd() { QCoreApplication::postEvent(this, new CPrivateMessage(WM_PLAYER_END)); }
-
-void CMusicView::RepaintLayout(const CRect& box)
-{
-    const CPoint s = ScrollPosition();
-    viewport()->update(ToQRect(box).translated(-s.x, -s.y).adjusted(-1, -1, 1, 1));
-}
-
 bool CMusicView::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
@@ -331,59 +223,18 @@ bool CMusicView::event(QEvent* event)
             ApplyTypedScale();
             return true;
         case WM_PLAYER_PROGRESS:
-            if (m_player) {
-                m_player->OnProgress(static_cast<std::size_t>(static_cast<CPrivateMessage*>(event)->Param()));
+            if (CPlayerPort* player = Player()) {
+                player->OnProgress(static_cast<std::size_t>(static_cast<CPrivateMessage*>(event)->Param()));
             }
             return true;
         case WM_PLAYER_END:
-            if (m_player) {
-                m_player->OnEnd();
+            if (CPlayerPort* player = Player()) {
+                player->OnEnd();
             }
             return true;
         default:
             return QAbstractScrollArea::event(event);
     }
-}
-
-void CMusicView::paintEvent(QPaintEvent* event)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QPainter painter(viewport());
-    const QRect area = event->rect();
-    painter.fillRect(area, Qt::white);
-    const CPoint s = ScrollPosition();
-    painter.translate(-s.x, -s.y);
-    const QRect layoutArea = area.translated(s.x, s.y);
-    painter.setClipRect(layoutArea);
-    m_lastPaintArea = CRect{layoutArea.left(), layoutArea.top(), layoutArea.right() + 1, layoutArea.bottom() + 1};
-    if (m_core) {
-        CQtSurface surface(painter, ScreenOptions(this));
-        CDrawStyle style;
-        style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
-        DrawScore(surface, m_core->ScreenTunes(), style);
-        PaintCaretMark(painter);
-    }
-    painter.setClipping(false);
-    if (m_pointerBox) {
-        const COLORREF c = m_pointerColour;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.drawEllipse(ToQRect(*m_pointerBox));
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    if (m_banding) {
-        // Inverted outline: visible on any colour, and gone when drawn again over the same place.
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(Qt::NoBrush);
-        const CRect band = RubberBand().Normalized();
-        painter.drawRect(QRect(band.left, band.top, std::max(0, band.Width()), std::max(0, band.Height())));
-    }
-    painter.end();
-    m_lastPaintMicroseconds = clock.nsecsElapsed() / 1000;
-    emit painted();
 }
 
 void CMusicView::resizeEvent(QResizeEvent* event)
@@ -406,263 +257,4 @@ void CMusicView::focusOutEvent(QFocusEvent* event)
         EndRubberBand(false);
     }
     QAbstractScrollArea::focusOutEvent(event);
-}
-
-bool CMusicView::OnCommand(int id)
-{
-    if (id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST) {
-        OnVolumeCommand(id);
-        return true;
-    }
-    switch (id) {
-        case ID_REFRESH_MUSIC:
-            Refresh();
-            return true;
-        case ID_LIVE_ENGRAVE:
-            ToggleEngraveWhileTyping();
-            return true;
-        case ID_ZOOM_IN:
-        case ID_ZOOM_OUT:
-            ZoomStep(id == ID_ZOOM_IN ? 1 : -1);
-            return true;
-        case ID_ZOOM_BOX:
-            OnZoomSelChange();
-            return true;
-        case ID_MIDI_DEVICE_BOX:
-            ApplyDeviceSelection();
-            return true;
-        case ID_SET_FONT:
-            if (!IsPlaying()) {
-                SetTextItemFont();
-            }
-            return true;
-        case ID_EDIT_COPY:
-            CopyToClipboard();
-            return true;
-        case ID_FILE_SAVE_AS_MIDI:
-            SaveAsMidi();
-            return true;
-        case ID_SET_PLAY_OPTIONS:
-            if (!IsPlaying()) {
-                SetPlayOptions();
-            }
-            return true;
-        case ID_FILE_SAVE_AS_IMAGE:
-            SaveAsImage();
-            return true;
-        case ID_TENOR_SLIDER_MOVED:
-        case ID_BASS_SLIDER_MOVED:
-        case ID_CHANTER_SLIDER_MOVED:
-            OnSliderMoved(id);
-            return true;
-        case ID_PLAY:
-            if (m_player && !m_performance.IsEmpty()) {
-                m_player->Play();
-            }
-            return true;
-        case ID_CONTINUOUS:
-            if (m_player && !m_performance.IsEmpty()) {
-                m_player->Continuous();
-            }
-            return true;
-        case ID_STOP:
-            if (m_player) {
-                m_player->Stop();
-            }
-            return true;
-        case ID_REWIND:
-            if (m_player) {
-                m_player->Rewind();
-            } else {
-                m_values.playPosition = 0;
-            }
-            return true;
-        case ID_NOTE_OFF:
-            if (m_player) {
-                m_player->SpeakerOff();
-            }
-            return true;
-        case ID_PRINT_SCRIPT:
-        case ID_PRINT_PREVIEW_SCRIPT:
-        case ID_SCRIPT_PAGE_SETUP:
-            // The script prints itself.
-            if (CTLV95View* script = ScriptView()) {
-                QCoreApplication::postEvent(script, new CPostedCommand(id));
-            }
-            return true;
-        default:
-            return OnPrintCommand(id);
-    }
-}
-
-bool CMusicView::OnUpdateCommand(CCmdUI& ui)
-{
-    const bool playing = IsPlaying();
-    const int id = ui.id;
-    if (id >= ID_VOLUME_CHANTER_FIRST && id <= ID_VOLUME_BASS_LAST) {
-        ui.Enable(true);
-        return true;
-    }
-    switch (id) {
-        case ID_REFRESH_MUSIC:
-        case ID_ZOOM_BOX:
-        case ID_MIDI_DEVICE_BOX:
-        case ID_SET_FONT:
-        case ID_ZOOM_IN:
-        case ID_ZOOM_OUT:
-        case ID_SET_PLAY_OPTIONS:
-            ui.Enable(!playing);
-            return true;
-        case ID_LIVE_ENGRAVE:
-            ui.Enable(true);
-            ui.SetCheck(CEditorOptions::Instance().EngraveWhileTyping());
-            return true;
-        case ID_PLAY:
-            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
-            ui.SetCheck(playing && !m_player->IsContinuous());
-            return true;
-        case ID_CONTINUOUS:
-            ui.Enable(m_player && !playing && !m_performance.IsEmpty());
-            ui.SetCheck(playing && m_player->IsContinuous());
-            return true;
-        case ID_STOP:
-            ui.Enable(true);
-            ui.SetCheck(!playing);
-            return true;
-        case ID_REWIND:
-            ui.Enable(!playing);
-            return true;
-        case ID_NOTE_OFF:
-            ui.Enable(m_player != nullptr);
-            return true;
-        case ID_EDIT_COPY:
-        case ID_FILE_SAVE_AS_MIDI:
-        case ID_FILE_SAVE_AS_IMAGE:
-            ui.Enable(true);
-            return true;
-        case ID_PRINT_SCRIPT:
-        case ID_PRINT_PREVIEW_SCRIPT:
-        case ID_SCRIPT_PAGE_SETUP:
-            ui.Enable(ScriptView() != nullptr);
-            return true;
-        default:
-            return OnUpdatePrintCommand(ui);
-    }
-}
-
-void CMusicView::OnVolumeCommand(int id)
-{
-    if (!m_bar) {
-        return;
-    }
-    int last = ID_VOLUME_CHANTER_LAST;
-    int slider = IDC_CHANTER_SLIDER;
-    EVoice voice = EVoice::Chanter;
-    if (id >= ID_VOLUME_BASS_FIRST) {
-        last = ID_VOLUME_BASS_LAST;
-        slider = IDC_BASS_SLIDER;
-        voice = EVoice::Bass;
-    } else if (id >= ID_VOLUME_TENOR_FIRST) {
-        last = ID_VOLUME_TENOR_LAST;
-        slider = IDC_TENOR_SLIDER;
-        voice = EVoice::Tenor;
-    }
-    QSlider* control = m_bar->Slider(slider);
-    {
-        const QSignalBlocker block(control);
-        control->setValue((last - id) * control->maximum() * 10 / 100);
-    }
-    if (m_player) {
-        m_player->SetVolume(voice, control->value());
-    }
-}
-
-void CMusicView::OnSliderMoved(int id)
-{
-    if (!m_bar || !m_player) {
-        return;
-    }
-    switch (id) {
-        case ID_TENOR_SLIDER_MOVED:
-            m_player->SetVolume(EVoice::Tenor, m_bar->Slider(IDC_TENOR_SLIDER)->value());
-            break;
-        case ID_BASS_SLIDER_MOVED:
-            m_player->SetVolume(EVoice::Bass, m_bar->Slider(IDC_BASS_SLIDER)->value());
-            break;
-        default:
-            m_player->SetVolume(EVoice::Chanter, m_bar->Slider(IDC_CHANTER_SLIDER)->value());
-            break;
-    }
-}
-
-void CMusicView::CopyToClipboard()
-{
-    if (!m_core) {
-        return;
-    }
-    const CSize extent = m_document.GetExtent();
-    CDrawStyle style;
-    style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
-    CQtSurfaceOptions options = ScreenOptions(this);
-
-    QImage image(std::max(1, extent.cx), std::max(1, extent.cy), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        CQtSurface surface(&image, options);
-        DrawScore(surface, m_core->ScreenTunes(), style);
-    }
-
-    QByteArray svg;
-    {
-        QBuffer buffer(&svg);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(QSize(extent.cx, extent.cy));
-        generator.setViewBox(QRect(0, 0, extent.cx, extent.cy));
-        generator.setResolution(*options.pixelsPerInchX);
-        generator.setTitle(m_document.GetTitle());
-        CQtSurface surface(&generator, options);
-        surface.FillRect(CRect{0, 0, extent.cx, extent.cy}, RGB(255, 255, 255));
-        DrawScore(surface, m_core->ScreenTunes(), style);
-    }
-
-    auto* data = new QMimeData;
-    data->setImageData(image);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    data->setData(QStringLiteral("image/png"), png);
-    data->setData(QStringLiteral("image/svg+xml"), svg);
-    QApplication::clipboard()->setMimeData(data);
-}
-
-void CMusicView::SaveAsMidi()
-{
-    if (RefuseEmptyMidiExport(m_performance)) {
-        return;
-    }
-    const std::string proposed = ProposedMidiFileName(m_document.GetPathName().toStdString());
-    const std::optional<QString> name = CFileDialogs::Current().SaveMidi(this, QString::fromStdString(proposed));
-    if (!name) {
-        return;
-    }
-    CWaitCursor wait;
-    const bool speaker = m_values.outputIsSpeaker;
-    if (speaker) {
-        m_values.outputIsSpeaker = false;
-        Refresh();
-    }
-    const int chanter = m_bar ? m_bar->Slider(IDC_CHANTER_SLIDER)->value() : INITIAL_CHANTER_VOLUME;
-    const int tenor = m_bar ? m_bar->Slider(IDC_TENOR_SLIDER)->value() : INITIAL_TENOR_VOLUME;
-    const int bass = m_bar ? m_bar->Slider(IDC_BASS_SLIDER)->value() : INITIAL_BASS_VOLUME;
-    const CMidiFileSettings settings = MidiFileSettingsOf(Instruments(), ScreenTunes(), chanter, tenor, bass);
-    ExportMidiFile(name->toStdString(), m_performance, settings);
-    if (speaker) {
-        m_values.outputIsSpeaker = true;
-        Refresh();
-    }
 }

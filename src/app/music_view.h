@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -10,14 +11,10 @@
 #include <QTimer>
 
 #include "app/command_target.h"
-#include "app/player_port.h"
+#include "app/music_player_host.h"
 #include "app/score_text_codec.h"
 #include "model/score_checker.h"
 #include "platform/geometry.h"
-#include "playback/midi_message_list.h"
-#include "playback/performance.h"
-#include "playback/performance_builder.h"
-#include "playback/play_options.h"
 
 class CMusicSymbol;
 class QPainter;
@@ -27,6 +24,7 @@ class QPrintPreviewDialog;
 class QPrinter;
 class CPlayerBar;
 class CQtSurface;
+struct CQtSurfaceOptions;
 class CTLV95Doc;
 class CTLV95View;
 class CTextItem;
@@ -35,9 +33,9 @@ struct CPlayMusicSetupValues;
 struct CTextSetupValues;
 
 // The engraved score: lays the score text out on Refresh, paints it, and lets the user select music
-// with the mouse and scroll with the keys. It owns the score's settings, the performance and the
-// player.
-class CMusicView : public QAbstractScrollArea, public CCommandTarget, public CPlayerHost {
+// with the mouse and scroll with the keys. It owns the score's settings and the player host, which
+// holds the performance and the player.
+class CMusicView : public QAbstractScrollArea, public CCommandTarget {
     Q_OBJECT
 
 public:
@@ -56,9 +54,16 @@ public:
     // Enter in the zoom box's field.
     void ApplyTypedScale();
 
-    bool IsPlaying() const;
-    bool HasPlayer() const { return m_player != nullptr; }
-    CPlayerPort* Player() const { return m_player.get(); }
+    bool IsPlaying() const { return m_host->IsPlaying(); }
+    bool HasPlayer() const { return m_host->Player() != nullptr; }
+    CPlayerPort* Player() const { return m_host->Player(); }
+    CMusicPlayerHost& PlayerHost() const { return *m_host; }
+    // What the player plays from, as the host holds it.
+    const CPerformance& Performance() const { return m_host->Performance(); }
+    const CMidiMessageList& MidiMessages() const { return m_host->MidiMessages(); }
+    CPlaybackValues& PlaybackValues() { return m_host->PlaybackValues(); }
+    const CPlayOptions& PlayOptions() const { return std::as_const(*m_host).PlayOptions(); }
+    void PreparePerformance() { m_host->PreparePerformance(); }
     const std::vector<std::unique_ptr<CTune>>& ScreenTunes() const;
     CMusicViewCore* Core() const { return m_core.get(); }
     int ViewZoom() const;
@@ -139,20 +144,13 @@ public:
     // nothing could be.
     int PrintOn(QPrinter& printer);
 
-    // CPlayerHost
-    const CPerformance& Performance() const override { return m_performance; }
-    const CMidiMessageList& MidiMessages() const override { return m_midiMessages; }
-    CPlaybackValues& PlaybackValues() override { return m_values; }
-    const CInstrumentMappings& Instruments() const override;
-    const CPlayOptions& PlayOptions() const override { return m_playOptions; }
-    int StaffSize() const override;
-    void PreparePerformance() override;
-    void PostProgress(std::size_t index) override;
-    void PostEnd() override;
-    CRect VisibleArea() const override;
-    void ScrollTo(CPoint position) override;
-    void ShowPointer(const CRect& box, COLORREF colour) override;
-    void HidePointer() override;
+    // The part of the music shown, in layout coordinates, and scrolling to a layout point (held to
+    // the scroll range; an axis without a scroll bar stays).
+    CRect VisibleArea() const;
+    void ScrollTo(CPoint position);
+    // The player's moving pointer: a filled circle in the box, over the music until hidden.
+    void ShowPointer(const CRect& box, COLORREF colour);
+    void HidePointer();
 
 signals:
     void layoutDone();
@@ -174,6 +172,8 @@ protected:
 
 private:
     CTLV95View* ScriptView() const;
+    // What the screen is drawn and measured with: the widget's resolution, not printing.
+    CQtSurfaceOptions ScreenOptions() const;
     void AfterLayout();
     void SetScrollSizes();
     void RepaintLayout(const CRect& box);
@@ -206,11 +206,7 @@ private:
     // What the layout measures and makes its fonts with.
     std::unique_ptr<CQtSurface> m_measure;
     std::unique_ptr<CMusicViewCore> m_core;
-    CPerformance m_performance;
-    CMidiMessageList m_midiMessages;
-    CPlaybackValues m_values;
-    CPlayOptions m_playOptions;
-    std::unique_ptr<CPlayerPort> m_player;
+    std::unique_ptr<CMusicPlayerHost> m_host;
 
     bool m_marginClick = false;
     CPoint m_marginPoint;

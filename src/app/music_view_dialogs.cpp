@@ -35,7 +35,7 @@ CPlayMusicSetupValues CMusicView::PlayMusicSetupValues() const
         values.frequencyMappings = settings.FrequencyMappings();
         values.instruments = settings.Instruments();
     }
-    values.movingPointer = m_playOptions.GetBouncingBall();
+    values.movingPointer = PlayOptions().GetBouncingBall();
     return values;
 }
 
@@ -44,7 +44,7 @@ void CMusicView::SetPlayOptions()
     if (!m_core || IsPlaying()) {
         return;
     }
-    CPlayMusicSetupDlg dialog(PlayMusicSetupValues(), m_player.get(), AppProfile(), this);
+    CPlayMusicSetupDlg dialog(PlayMusicSetupValues(), Player(), AppProfile(), this);
     if (dialog.exec() == QDialog::Accepted) {
         ApplyPlayMusicSetup(dialog.Values());
     }
@@ -61,8 +61,9 @@ void CMusicView::ApplyPlayMusicSetup(const CPlayMusicSetupValues& values)
     settings.MidiNoteMappings() = values.midiNoteMappings;
     settings.FrequencyMappings() = values.frequencyMappings;
     settings.Instruments() = values.instruments;
-    m_playOptions.SetBouncingBall(values.movingPointer);
-    if (!m_playOptions.WriteDialogKeys(AppProfile())) {
+    CPlayOptions& options = m_host->PlayOptions();
+    options.SetBouncingBall(values.movingPointer);
+    if (!options.WriteDialogKeys(AppProfile())) {
         ShowMessage("The play options could not be written to the settings file.", APP_CAPTION, MessageIcon::Warning);
     }
     // The next build plays the first tune at the tempo chosen, and the line written now is the tempo's.

@@ -86,7 +86,7 @@ int CMusicView::PrintOn(QPrinter& printer)
         return 0;
     }
     CWaitCursor wait;
-    m_core->Print().SetVerticalSpacingBetweenTunes(m_playOptions.GetVerticalSpacingBetweenTunes());
+    m_core->Print().SetVerticalSpacingBetweenTunes(PlayOptions().GetVerticalSpacingBetweenTunes());
     const CMusicPrintResult result =
         RunMusicPrintJob(printer, m_core->Print(), m_core->Settings(), ScriptView()->GetText());
     viewport()->update();
@@ -133,7 +133,7 @@ void CMusicView::OnFilePrintPreview()
             return;
         }
         CWaitCursor wait;
-        m_core->Print().SetVerticalSpacingBetweenTunes(m_playOptions.GetVerticalSpacingBetweenTunes());
+        m_core->Print().SetVerticalSpacingBetweenTunes(PlayOptions().GetVerticalSpacingBetweenTunes());
         const CMusicPrintResult result =
             RunMusicPrintJob(*printer, m_core->Print(), m_core->Settings(), ScriptView()->GetText());
         if (!result.ok && !told) {

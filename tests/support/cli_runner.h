@@ -8,6 +8,10 @@ struct CCliResult {
     int status = -1;
     std::string out;
     std::string err;
+
+    // The two streams one after the other, as a terminal shows a command's output and then its
+    // messages.
+    std::string Both() const { return out + err; }
 };
 
 // Runs the built tolvane-cli with the settings file ini and the arguments, which the caller quotes

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -158,6 +159,69 @@ QByteArray ShareRepeatedOutlines(const QByteArray& svg)
     return QByteArray(body.data(), static_cast<qsizetype>(body.size()));
 }
 
+// How an SVG drawing of a layout is framed: a white margin on every side, the resolution recorded,
+// the title, and the description (the generator's own when none).
+struct CSvgFrame {
+    int margin = 0;
+    int pixelsPerInch = kPicturePixelsPerInch;
+    QString title;
+    std::optional<QString> description;
+    // Paint the extent white before the music.
+    bool whiteGround = false;
+    CQtSurfaceOptions options;
+};
+
+// Empty when the generator cannot be drawn on.
+QByteArray RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& frame)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    const int width = picture.extent.cx + 2 * frame.margin;
+    const int height = picture.extent.cy + 2 * frame.margin;
+    generator.setSize(QSize(width, height));
+    generator.setViewBox(QRect(0, 0, width, height));
+    generator.setResolution(frame.pixelsPerInch);
+    generator.setTitle(frame.title);
+    if (frame.description) {
+        generator.setDescription(*frame.description);
+    }
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        return QByteArray();
+    }
+    painter.translate(frame.margin, frame.margin);
+    {
+        CQtSurface surface(painter, frame.options);
+        if (frame.whiteGround) {
+            surface.FillRect(CRect{0, 0, picture.extent.cx, picture.extent.cy}, RGB(255, 255, 255));
+        }
+        DrawOn(surface, picture);
+    }
+    painter.end();
+    return bytes;
+}
+
+// The layout on a white raster of the given size and format, drawn from the margin in.
+QImage DrawColourImage(const CScorePicture& picture, int width, int height, int margin, QImage::Format format,
+                       const CQtSurfaceOptions& options)
+{
+    QImage image(width, height, format);
+    if (image.isNull()) {
+        return image;
+    }
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(margin, margin);
+        CQtSurface surface(painter, options);
+        DrawOn(surface, picture);
+    }
+    return image;
+}
+
 EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 {
     const long long width = picture.extent.cx + 2LL * kPictureMarginPixels;
@@ -174,26 +238,14 @@ EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 
 EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    const int width = picture.extent.cx + 2 * kPictureMarginPixels;
-    const int height = picture.extent.cy + 2 * kPictureMarginPixels;
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
-    generator.setResolution(kPicturePixelsPerInch);
-    generator.setTitle(PictureTitle(picture, path));
-    generator.setDescription(QString());
-    {
-        QPainter painter;
-        if (!painter.begin(&generator)) {
-            return EPictureResult::NoPicture;
-        }
-        painter.translate(kPictureMarginPixels, kPictureMarginPixels);
-        CQtSurface surface(painter, PictureSurfaceOptions());
-        DrawOn(surface, picture);
+    CSvgFrame frame;
+    frame.margin = kPictureMarginPixels;
+    frame.title = PictureTitle(picture, path);
+    frame.description = QString();
+    frame.options = PictureSurfaceOptions();
+    const QByteArray bytes = RenderSvgDrawing(picture, frame);
+    if (bytes.isEmpty()) {
+        return EPictureResult::NoPicture;
     }
     return WritePictureBytes(ShareRepeatedOutlines(bytes), path);
 }
@@ -272,19 +324,30 @@ QImage RenderColourPicture(const CScorePicture& picture)
     if (!HasArea(picture)) {
         return QImage();
     }
-    QImage image(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
-                 QImage::Format_RGB32);
-    if (image.isNull()) {
-        return image;
+    return DrawColourImage(picture, picture.extent.cx + 2 * kPictureMarginPixels,
+                           picture.extent.cy + 2 * kPictureMarginPixels, kPictureMarginPixels, QImage::Format_RGB32,
+                           PictureSurfaceOptions());
+}
+
+CClipboardPicture RenderClipboardPicture(const CScorePicture& picture, const CQtSurfaceOptions& options,
+                                         const QString& title)
+{
+    CClipboardPicture result;
+    if (!picture.tunes) {
+        return result;
     }
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.translate(kPictureMarginPixels, kPictureMarginPixels);
-        CQtSurface surface(painter, PictureSurfaceOptions());
-        DrawOn(surface, picture);
-    }
-    return image;
+    result.image = DrawColourImage(picture, std::max(1, picture.extent.cx), std::max(1, picture.extent.cy), 0,
+                                   QImage::Format_ARGB32_Premultiplied, options);
+    CSvgFrame frame;
+    frame.pixelsPerInch = options.pixelsPerInchX.value_or(kPicturePixelsPerInch);
+    frame.title = title;
+    frame.whiteGround = true;
+    frame.options = options;
+    result.svg = RenderSvgDrawing(picture, frame);
+    QBuffer buffer(&result.png);
+    buffer.open(QIODevice::WriteOnly);
+    result.image.save(&buffer, "PNG");
+    return result;
 }
 
 CPcxScreenInfo CurrentScreenInfo()

@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+#include <QImage>
+
 #include "export/pcx_writer.h"
 #include "export/picture_result.h"
 #include "platform/geometry.h"
+#include "platform/qt/qt_surface.h"
 #include "render/symbol_drawing.h"
 
 class CExportProgress;
 class CMonoBitmap;
 class CTune;
-class QImage;
 
 // The picture file kinds: the two-colour PCX and BMP of the music view's Save As Image, and full
 // colour PNG, SVG and PDF.
@@ -38,6 +41,16 @@ inline constexpr int kPictureMarginPixels = 24;
 
 // The layout in its own colours on white, smoothed, inside the margin. Null when the image cannot be had.
 QImage RenderColourPicture(const CScorePicture& picture);
+
+// The engraving as the music view copies it: a picture and a drawing of the extent exactly, drawn
+// with the view's own surface options; the drawing has the title and the default description.
+struct CClipboardPicture {
+    QImage image;
+    QByteArray png;
+    QByteArray svg;
+};
+CClipboardPicture RenderClipboardPicture(const CScorePicture& picture, const CQtSurfaceOptions& options,
+                                         const QString& title);
 
 // The screen the pictures are made for, as the PCX header records it.
 CPcxScreenInfo CurrentScreenInfo();

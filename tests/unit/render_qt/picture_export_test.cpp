@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -398,6 +395,42 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
     EXPECT_NEAR(svgCount, directCount, directCount / 20);
 }
 
+// The clipboard's copy is the extent exactly, with no margin: the picture, its PNG and the drawing
+// show the same music in the same place.
+TEST_F(PictureExportTest, ClipboardCopyIsTheExtentWithoutMargin)
+{
+    const CScorePicture picture = Picture();
+    CQtSurfaceOptions options;
+    options.pixelsPerInchX = 96;
+    options.pixelsPerInchY = 96;
+    options.printing = false;
+    const CClipboardPicture copy = RenderClipboardPicture(picture, options, QStringLiteral("Reel copy"));
+    ASSERT_EQ(copy.image.size(), QSize(picture.extent.cx, picture.extent.cy));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(copy.png, "PNG"));
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), copy.image.convertToFormat(QImage::Format_RGB32));
+    const std::string text = copy.svg.toStdString();
+    EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(picture.extent.cx) + " " + std::to_string(picture.extent.cy) +
+                        "\""),
+              std::string::npos);
+    EXPECT_NE(text.find("<title>Reel copy</title>"), std::string::npos);
+
+    QSvgRenderer renderer(copy.svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage rendered(copy.image.size(), QImage::Format_RGB32);
+    rendered.fill(Qt::black);
+    {
+        QPainter painter(&rendered);
+        renderer.render(&painter, QRectF(0, 0, rendered.width(), rendered.height()));
+    }
+    // The drawing paints its own white ground over the whole extent.
+    EXPECT_EQ(rendered.pixel(0, 0), qRgb(255, 255, 255));
+    const auto svgInk = [&](int x, int y) { return qGray(rendered.pixel(x, y)) < 128; };
+    const auto imageInk = [&](int x, int y) { return qGray(copy.image.pixel(x, y)) < 128; };
+    ExpectSameInk(InkBounds(rendered.width(), rendered.height(), svgInk),
+                  InkBounds(copy.image.width(), copy.image.height(), imageInk), 1);
+}
+
 TEST_F(PictureExportTest, TallScoresComeOutAsIfDrawnInOnePiece)
 {
     // Three copies of the tune, each with its own header line: taller than a drawing band.
@@ -469,78 +502,6 @@ TEST_F(PictureExportTest, NothingToDrawMakesNoFile)
         EXPECT_EQ(ExportScorePicture(picture, m_dir.File(name), CPcxScreenInfo{}, nullptr), EPictureResult::NoPicture);
     }
     EXPECT_TRUE(m_dir.Names().empty());
-}
-
-// The command line program, run as a user runs it, on the files the build ships beside it.
-class ImageCommandTest : public ::testing::Test {
-protected:
-    CCommandResult Cli(const std::string& arguments) const
-    {
-        const std::string program = BinaryPath("bin/tolvane-cli");
-        return RunCommand("'" + program + "' " + arguments);
-    }
-    CTempDir m_dir{"render_qt_cli"};
-};
-
-TEST_F(ImageCommandTest, WritesEveryFormatAndRefusesWhatItCannotMake)
-{
-    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty()) {
-        GTEST_SKIP() << "the music fonts have not been built";
-    }
-    const std::string score = SourcePath("examples/the_heather_road.tvs");
-    for (const char* name : {"a.pcx", "a.bmp", "a.png", "a.svg", "a.pdf"}) {
-        const CCommandResult result = Cli("image '" + score + "' '" + m_dir.File(name) + "' --zoom 150");
-        EXPECT_EQ(result.status, 0) << name << ": " << result.out;
-        EXPECT_GT(ReadFileBytes(m_dir.File(name)).size(), 1000u) << name;
-    }
-    EXPECT_EQ(ReadFileBytes(m_dir.File("a.pcx")).substr(0, 4), std::string("\x0a\x05\x01\x01", 4));
-    EXPECT_EQ(ReadFileBytes(m_dir.File("a.bmp")).substr(0, 2), "BM");
-
-    EXPECT_EQ(Cli("image '" + score + "'").status, 2);
-    EXPECT_EQ(Cli("image '" + score + "' '" + m_dir.File("b.png") + "' --zoom 0").status, 2);
-
-    // More rows than the PCX header can count: refused, and no file is left behind.
-    std::string tall = "& LA_4 !t\r\n";
-    std::string staves;
-    for (int i = 0; i < 700; ++i) {
-        staves += tall;
-    }
-    const std::string tallScore = m_dir.File("tall.tvs");
-    std::ofstream(tallScore, std::ios::binary) << staves;
-    const CCommandResult refused = Cli("image '" + tallScore + "' '" + m_dir.File("tall.pcx") + "'");
-    EXPECT_EQ(refused.status, 1) << refused.out;
-    EXPECT_NE(refused.out.find("cannot be made"), std::string::npos) << refused.out;
-    EXPECT_TRUE(ReadFileBytes(m_dir.File("tall.pcx")).empty());
-    // A colour picture of more pixels than its raster may take (10,700 staves) is refused before any
-    // raster is made.
-    for (int i = 0; i < 10000; ++i) {
-        staves += tall;
-    }
-    std::ofstream(tallScore, std::ios::binary | std::ios::trunc) << staves;
-    const CCommandResult tallPng = Cli("image '" + tallScore + "' '" + m_dir.File("tall.png") + "'");
-    EXPECT_EQ(tallPng.status, 1) << tallPng.out;
-    EXPECT_NE(tallPng.out.find("cannot be made"), std::string::npos) << tallPng.out;
-    EXPECT_TRUE(ReadFileBytes(m_dir.File("tall.png")).empty());
-}
-
-TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
-{
-    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty() || !HaveTool("pdfinfo")) {
-        GTEST_SKIP() << "the music fonts or poppler's tools are missing";
-    }
-    const std::string pdf = m_dir.File("specimen.pdf");
-    const CCommandResult made = Cli("specimen '" + pdf + "'");
-    ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").out.find("Pages:           9\n"), std::string::npos);
-    const std::string png = m_dir.File("specimen.png");
-    ASSERT_EQ(Cli("specimen '" + png + "'").status, 0);
-    CColourCounts counts;
-    std::string header;
-    if (ProbeColours(png, CRect{0, 0, 1, 1}, counts, header)) {
-        // Black and white with smoothed edges: written as 8-bit grey.
-        EXPECT_EQ(header.rfind("PNG L 1600 ", 0), 0u) << header;
-    }
-    EXPECT_EQ(Cli("specimen '" + m_dir.File("specimen.gif") + "'").status, 2);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// tolvane-cli print, run as a user runs it, its PDFs read by qpdf and poppler.
+// The print command, run as a user runs it, its PDFs read by qpdf and poppler.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/paths.h"
 #include "support/run_command.h"
 #include "unit/export/picture_test_support.h"
@@ -16,6 +18,7 @@ class PrintCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_streams = FreshTestDir("print-cli-test");
         if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty()) {
             GTEST_SKIP() << "the music fonts have not been built";
         }
@@ -26,10 +29,14 @@ protected:
         }
     }
 
-    CCommandResult Print(const std::string& arguments) const
+    // What the program says, on either stream; its streams are caught apart from m_dir, whose
+    // files the tests count.
+    CCommandResult Cli(const std::string& ini, const std::string& arguments) const
     {
-        return RunCommand("'" + BinaryPath("bin/tolvane-cli") + "' print " + arguments);
+        const CCliResult run = RunTolvaneCli(m_streams, ini, arguments);
+        return CCommandResult{run.status, run.Both()};
     }
+    CCommandResult Print(const std::string& arguments) const { return Cli(std::string(), "print " + arguments); }
     static std::string Quote(const std::string& path) { return "'" + path + "'"; }
     // tool names the reader with its options; a pdftotext reading goes to standard output.
     static CCommandResult Read(const std::string& tool, const std::string& pdf)
@@ -40,6 +47,7 @@ protected:
 
     std::string m_score = SourcePath("examples/the_heather_road.tvs");
     CTempDir m_dir{"print_cli"};
+    std::string m_streams;
 };
 
 // The march on one page and a book of the march 40 times over several, the music fonts embedded as
@@ -73,7 +81,8 @@ TEST_F(PrintCommandTest, MusicPrintEmbedsTheMusicFonts)
     }
     EXPECT_GE(musicFonts, 2) << fonts;
     const std::string objects = RunCommand("qpdf --qdf --object-streams=disable " + Quote(pdf) + " -").out;
-    EXPECT_NE(objects.find("AAAA+TLV"), std::string::npos);
+    // A subset's font name carries a tag of six capitals; the letters change from run to run.
+    EXPECT_TRUE(std::regex_search(objects, std::regex("/[A-Z]{6}\\+TLV[1-8]"))) << "no music font subset";
     // The titles are text a reader can find.
     EXPECT_NE(Read("pdftotext", pdf).out.find("The Heather Road"), std::string::npos);
 
@@ -142,8 +151,7 @@ TEST_F(PrintCommandTest, BodyPrintsInThePrintFontElseTheDisplayFont)
         const std::string ini = m_dir.File("TLV32.INI");
         std::ofstream(ini, std::ios::binary) << shipped << "\n" << c.section;
         const std::string pdf = m_dir.File("fonts.pdf");
-        const CCommandResult printed = RunCommand("'" + BinaryPath("bin/tolvane-cli") + "' --ini " + Quote(ini) +
-                                                  " print --script --header '&p' " + Quote(m_score) + " " + Quote(pdf));
+        const CCommandResult printed = Cli(ini, "print --script --header '&p' " + Quote(m_score) + " " + Quote(pdf));
         ASSERT_EQ(printed.status, 0) << printed.out;
         const std::string fonts = Read("pdffonts", pdf).out;
         EXPECT_NE(fonts.find(c.embedded), std::string::npos) << c.face << "\n" << fonts;
@@ -214,8 +222,7 @@ TEST_F(PrintCommandTest, FailuresLeaveNoHalfWrittenFile)
     const std::string ini = m_dir.File("huge.ini");
     std::ofstream(ini, std::ios::binary) << ReadFileBytes(BinaryPath("bin/TLV32.INI"))
                                          << "\n[PrintFont]\nHeight=-20000\nFaceName=Liberation Serif\n";
-    const CCommandResult huge = RunCommand("'" + BinaryPath("bin/tolvane-cli") + "' --ini " + Quote(ini) +
-                                           " print --script " + Quote(m_score) + " " + Quote(pdf));
+    const CCommandResult huge = Cli(ini, "print --script " + Quote(m_score) + " " + Quote(pdf));
     EXPECT_EQ(huge.status, 1) << huge.out;
     EXPECT_NE(huge.out.find("no room for a line of the script"), std::string::npos) << huge.out;
     std::remove(ini.c_str());

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/cli_runner.h"
+#include "support/paths.h"
+#include "support/run_command.h"
+
+namespace {
+
+// The picture commands, run as a user runs them, on the files the build ships beside the program.
+class ImageCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = FreshTestDir("image-cli-test"); }
+
+    // What the program says, on either stream.
+    CCommandResult Cli(const std::string& arguments) const
+    {
+        const CCliResult run = RunTolvaneCli(m_dir, std::string(), arguments);
+        return CCommandResult{run.status, run.Both()};
+    }
+    std::string File(const std::string& name) const { return m_dir + "/" + name; }
+
+    std::string m_dir;
+};
+
+TEST_F(ImageCommandTest, WritesEveryFormatAndRefusesWhatItCannotMake)
+{
+    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty()) {
+        GTEST_SKIP() << "the music fonts have not been built";
+    }
+    const std::string score = SourcePath("examples/the_heather_road.tvs");
+    for (const char* name : {"a.pcx", "a.bmp", "a.png", "a.svg", "a.pdf"}) {
+        const CCommandResult result = Cli("image '" + score + "' '" + File(name) + "' --zoom 150");
+        EXPECT_EQ(result.status, 0) << name << ": " << result.out;
+        EXPECT_GT(ReadFileBytes(File(name)).size(), 1000u) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(File("a.pcx")).substr(0, 4), std::string("\x0a\x05\x01\x01", 4));
+    EXPECT_EQ(ReadFileBytes(File("a.bmp")).substr(0, 2), "BM");
+
+    EXPECT_EQ(Cli("image '" + score + "'").status, 2);
+    EXPECT_EQ(Cli("image '" + score + "' '" + File("b.png") + "' --zoom 0").status, 2);
+
+    // More rows than the PCX header can count: refused, and no file is left behind.
+    std::string tall = "& LA_4 !t\r\n";
+    std::string staves;
+    for (int i = 0; i < 700; ++i) {
+        staves += tall;
+    }
+    const std::string tallScore = File("tall.tvs");
+    std::ofstream(tallScore, std::ios::binary) << staves;
+    const CCommandResult refused = Cli("image '" + tallScore + "' '" + File("tall.pcx") + "'");
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find("cannot be made"), std::string::npos) << refused.out;
+    EXPECT_TRUE(ReadFileBytes(File("tall.pcx")).empty());
+    // A colour picture of more pixels than its raster may take (10,700 staves) is refused before any
+    // raster is made.
+    for (int i = 0; i < 10000; ++i) {
+        staves += tall;
+    }
+    std::ofstream(tallScore, std::ios::binary | std::ios::trunc) << staves;
+    const CCommandResult tallPng = Cli("image '" + tallScore + "' '" + File("tall.png") + "'");
+    EXPECT_EQ(tallPng.status, 1) << tallPng.out;
+    EXPECT_NE(tallPng.out.find("cannot be made"), std::string::npos) << tallPng.out;
+    EXPECT_TRUE(ReadFileBytes(File("tall.png")).empty());
+}
+
+TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
+{
+    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty() || !HaveTool("pdfinfo")) {
+        GTEST_SKIP() << "the music fonts or poppler's tools are missing";
+    }
+    const std::string pdf = File("specimen.pdf");
+    const CCommandResult made = Cli("specimen '" + pdf + "'");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").out.find("Pages:           9\n"), std::string::npos);
+    const std::string png = File("specimen.png");
+    ASSERT_EQ(Cli("specimen '" + png + "'").status, 0);
+    // Pillow's header line for the picture, when Pillow is there.
+    const CCommandResult probe = RunCommand("/usr/bin/python3 '" + SourcePath("tests/unit/render_qt/probe_colours.py") +
+                                            "' '" + png + "' 0 0 1 1");
+    if (probe.status == 0) {
+        // Black and white with smoothed edges: written as 8-bit grey.
+        EXPECT_EQ(probe.out.rfind("PNG L 1600 ", 0), 0u) << probe.out;
+    }
+    EXPECT_EQ(Cli("specimen '" + File("specimen.gif") + "'").status, 2);
+}
+
+}  // namespace
