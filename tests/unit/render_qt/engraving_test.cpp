@@ -25,6 +25,7 @@
 #include "render/score_drawing.h"
 #include "render/symbol_drawing.h"
 #include "support/paths.h"
+#include "unit/render_qt/shipped_data.h"
 
 namespace {
 
@@ -64,18 +65,10 @@ class EngravingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<std::string> faces = LoadFontFiles();
-        for (int n = 1; n <= 8; ++n) {
-            if (std::find(faces.begin(), faces.end(), "TLV" + std::to_string(n)) == faces.end()) {
-                GTEST_SKIP() << "the music fonts have not been built beside the test program";
-            }
-        }
-        const std::string ini = ReadFileBytes(BinaryPath("bin/TLV32.INI"));
-        if (ini.empty()) {
-            GTEST_SKIP() << "the settings file has not been built beside the test program";
-        }
         CScopedMessageSink scope(&m_messages);
-        m_dictionary.LoadFromText(ini);
+        if (const std::string missing = LoadShippedFontsAndDictionary(m_dictionary); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
         m_surface = std::make_unique<CQtSurface>(nullptr);
     }
 

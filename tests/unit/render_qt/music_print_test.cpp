@@ -23,30 +23,14 @@
 #include "platform/qt/font_files.h"
 #include "platform/qt/qt_surface.h"
 #include "support/paths.h"
+#include "support/run_command.h"
+#include "unit/render_qt/shipped_data.h"
 
 namespace {
 
-struct CRun {
-    int status = -1;
-    std::string out;
-};
+using CRun = CCommandResult;
 
-CRun RunTool(const std::string& command)
-{
-    CRun result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+CRun RunTool(const std::string& command) { return RunCommand(command); }
 
 bool HaveTools()
 {
@@ -135,18 +119,10 @@ class MusicPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<std::string> faces = LoadFontFiles();
-        for (int n = 1; n <= 8; ++n) {
-            if (std::find(faces.begin(), faces.end(), "TLV" + std::to_string(n)) == faces.end()) {
-                GTEST_SKIP() << "the music fonts have not been built beside the test program";
-            }
-        }
-        const std::string ini = ReadFileBytes(BinaryPath("bin/TLV32.INI"));
-        if (ini.empty()) {
-            GTEST_SKIP() << "the settings file has not been built beside the test program";
-        }
         CScopedMessageSink scope(&m_messages);
-        m_dictionary.LoadFromText(ini);
+        if (const std::string missing = LoadShippedFontsAndDictionary(m_dictionary); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
         m_march = ReadFileBytes(SourcePath("examples/the_heather_road.tvs"));
         ASSERT_FALSE(m_march.empty());
         m_dir = std::filesystem::temp_directory_path() / ("tolvane-print-" + std::to_string(getpid()));

@@ -30,6 +30,7 @@
 #include "render/qt/picture_output.h"
 #include "render/score_drawing.h"
 #include "support/paths.h"
+#include "unit/render_qt/shipped_data.h"
 #include "support/run_command.h"
 #include "unit/export/picture_test_support.h"
 
@@ -150,18 +151,10 @@ class PictureExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<std::string> faces = LoadFontFiles();
-        for (int n = 1; n <= 8; ++n) {
-            if (std::find(faces.begin(), faces.end(), "TLV" + std::to_string(n)) == faces.end()) {
-                GTEST_SKIP() << "the music fonts have not been built beside the test program";
-            }
-        }
-        const std::string ini = ReadFileBytes(BinaryPath("bin/TLV32.INI"));
-        if (ini.empty()) {
-            GTEST_SKIP() << "the settings file has not been built beside the test program";
-        }
         CScopedMessageSink scope(&m_messages);
-        m_dictionary.LoadFromText(ini);
+        if (const std::string missing = LoadShippedFontsAndDictionary(m_dictionary); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
         m_surface = std::make_unique<CQtSurface>(nullptr);
         m_scriptView = std::make_unique<CPlainEditBuffer>(ReadFileBytes(SourcePath("examples/the_heather_road.tvs")));
         m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, m_dictionary);
