@@ -44,10 +44,10 @@ QStringList CHelpWindow::GuideCandidates()
         return {g_override};
     }
     const QDir program(QCoreApplication::applicationDirPath());
+    // The guide sits with its pictures: in the installed data folder, or beside the programs of a build.
     QStringList candidates{
-        QDir::cleanPath(
-            program.filePath(QStringLiteral("../share/tolvane/") + QString::fromLatin1(GUIDE_RELATIVE_PATH))),
-        program.filePath(QString::fromLatin1(GUIDE_RELATIVE_PATH)),
+        QDir::cleanPath(program.filePath(QStringLiteral("../share/tolvane/notation.md"))),
+        program.filePath(QStringLiteral("notation.md")),
     };
 #ifdef TLV_SOURCE_DIR
     candidates << QDir(QStringLiteral(TLV_SOURCE_DIR)).filePath(QString::fromLatin1(GUIDE_RELATIVE_PATH));
