@@ -101,12 +101,16 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
 {
     const CLoadingNotice notice;
 
-    // Messages go to boxes, unless someone (a test) has put a sink of its own in place.
-    m_messageSink = std::make_unique<CMessageBoxSink>();
-    CMessageSink* previous = SetMessageSink(m_messageSink.get());
-    if (!dynamic_cast<CStderrMessageSink*>(previous)) {
-        SetMessageSink(previous);
-        m_messageSink.reset();
+    // Messages go to boxes, unless someone (a test) has put a sink of its own in place. A print
+    // request runs unattended: its messages go to standard error, so nothing waits for a click.
+    const CCommandLine line = CCommandLine::Parse(arguments);
+    if (!line.print) {
+        m_messageSink = std::make_unique<CMessageBoxSink>();
+        CMessageSink* previous = SetMessageSink(m_messageSink.get());
+        if (!dynamic_cast<CStderrMessageSink*>(previous)) {
+            SetMessageSink(previous);
+            m_messageSink.reset();
+        }
     }
 
     const QString folder =
@@ -124,7 +128,6 @@ bool CTolvaneApp::InitInstance(const QStringList& arguments, const QString& sett
     m_mainFrame = std::make_unique<CMainFrame>(*this);
 
     // A file named on the command line is opened; a print request prints its script and ends.
-    const CCommandLine line = CCommandLine::Parse(arguments);
     if (!line.error.isEmpty()) {
         std::fprintf(stderr, "tolvane: %s\n", qPrintable(line.error));
         return false;

@@ -221,6 +221,11 @@ private slots:
             QVERIFY(none.status != 0);
             QVERIFY2(none.out.find("there is no default printer") != std::string::npos, none.out.c_str());
         }
+        // A score that cannot be opened is a message on standard error, not a box waiting for a click.
+        const CCommandResult unopened = RunCommand("timeout 60 env " + run + "--print-to '" + pdf + "' '" +
+                                                   gui.Scratch(QStringLiteral("no/such.tvs")).toStdString() + "'");
+        QVERIFY2(unopened.status != 0 && unopened.status != 124, unopened.out.c_str());
+        QVERIFY2(unopened.out.find("Failed to open document.") != std::string::npos, unopened.out.c_str());
         const CCommandResult noScore = RunCommand(run + "--print");
         QVERIFY(noScore.status != 0);
         QVERIFY2(noScore.out.find("a print request needs a score") != std::string::npos, noScore.out.c_str());
