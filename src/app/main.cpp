@@ -12,11 +12,15 @@ void PrintUsage()
 {
     std::printf(
         "usage: tolvane [SCORE.tvs]\n"
+        "       tolvane --print SCORE.tvs | --print-to PRINTER SCORE.tvs\n"
         "       tolvane --help | --version\n"
         "Opens the bagpipe music editor, with the score when one is given.\n"
         "options:\n"
-        "  --help, -h  print this help\n"
-        "  --version   print the program's name and version\n");
+        "  --print SCORE          print the text of the score on the default printer and exit\n"
+        "  --print-to PRINTER SCORE\n"
+        "                         the same on the named printer (a name ending in .pdf writes that PDF file)\n"
+        "  --help, -h             print this help\n"
+        "  --version              print the program's name and version\n");
 }
 
 }  // namespace
