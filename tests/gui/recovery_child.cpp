@@ -26,18 +26,24 @@ CRecoveryChild::CRecoveryChild()
     for (const QString& folder : {m_program, m_state, m_config, m_tunes}) {
         QDir().mkpath(folder);
     }
+    m_ready = CopyDesktopProgram(m_program);
+}
+
+bool CopyDesktopProgram(const QString& folder)
+{
     // The settings file beside the executable is the copy's, so nothing of the build is written.
     const QString bin = QString::fromStdString(BinaryPath("bin"));
     QStringList files{QStringLiteral("tolvane"), QStringLiteral("TLV32.INI")};
     for (int n = 1; n <= 8; ++n) {
         files << QStringLiteral("TLV%1.ttf").arg(n);
     }
-    m_ready = true;
+    bool copied = QDir().mkpath(folder);
     for (const QString& file : files) {
-        m_ready = QFile::copy(bin + u'/' + file, m_program + u'/' + file) && m_ready;
+        copied = QFile::copy(bin + u'/' + file, folder + u'/' + file) && copied;
     }
-    QFile::setPermissions(m_program + QStringLiteral("/tolvane"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFile::setPermissions(folder + QStringLiteral("/tolvane"),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+           copied;
 }
 
 QString CRecoveryChild::ScorePath(const QString& scoreName) const { return m_tunes + u'/' + scoreName; }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Copies the desktop program with its settings file and music fonts into folder, so that a run of the
+// copy writes its settings (recent files ...) there and not into the build.
+bool CopyDesktopProgram(const QString& folder);
+
 // The program run as a separate process on a copy of its folder, with its own state and config
 // folders, typing into a score until its recovery copy is written, then killed as a crash would.
 class CRecoveryChild {

@@ -20,6 +20,7 @@
 #include "app/tlv95_view.h"
 #include "gui_fixture.h"
 #include "gui_tests.h"
+#include "recovery_child.h"
 #include "support/paths.h"
 #include "support/run_command.h"
 
@@ -203,7 +204,9 @@ private slots:
             QSKIP("pdftotext is missing");
         }
         CGuiApp gui;
-        const std::string program = BinaryPath("bin/tolvane");
+        const QString folder = gui.Scratch(QStringLiteral("program"));
+        QVERIFY(CopyDesktopProgram(folder));
+        const std::string program = (folder + QStringLiteral("/tolvane")).toStdString();
         const std::string score = gui.WriteScratch(QStringLiteral("march.tvs"), ExampleScore()).toStdString();
         const std::string pdf = gui.Scratch(QStringLiteral("printed.pdf")).toStdString();
         const std::string run = "QT_QPA_PLATFORM=offscreen '" + program + "' ";
