@@ -366,7 +366,7 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
               std::string::npos);
     EXPECT_NE(text.find("<title>The Heather Road</title>"), std::string::npos);
     // A glyph drawn again is a reference to its one outline.
-    EXPECT_NE(text.find("<use xlink:href=\"#g0\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<use xlink:href=\"#g0\" x=\""), std::string::npos);
     EXPECT_NE(text.find("<path id=\"g0\""), std::string::npos);
 
     // Glyphs travel as outlines, so the file shows the same music without the music fonts.
