@@ -259,15 +259,21 @@ int CSvgSurface::GlyphDefinition(CQtFont& font, unsigned int index)
                 break;
         }
     }
-    const int id = data.Data().empty() ? -1 : m_definitions++;
-    m_glyphs.emplace(key, id);
-    if (id >= 0) {
-        m_defs += "<path id=\"g";
-        AppendInt(m_defs, id);
-        m_defs += "\" d=\"";
-        m_defs += data.Data();
-        m_defs += "\"/>\n";
+    int id = -1;
+    if (!data.Data().empty()) {
+        // Requests that differ only in what does not change the outline share it.
+        const auto [outlineEntry, added] = m_outlines.emplace(data.Data(), m_definitions);
+        id = outlineEntry->second;
+        if (added) {
+            ++m_definitions;
+            m_defs += "<path id=\"g";
+            AppendInt(m_defs, id);
+            m_defs += "\" d=\"";
+            m_defs += data.Data();
+            m_defs += "\"/>\n";
+        }
     }
+    m_glyphs.emplace(key, id);
     return id;
 }
 

@@ -47,5 +47,6 @@ private:
     std::string m_body;
     // A glyph is known by its font's request and its index in the face.
     std::map<std::pair<CFontDesc, unsigned int>, int> m_glyphs;
+    std::map<std::string, int> m_outlines;
     int m_definitions = 0;
 };
