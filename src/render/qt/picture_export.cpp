@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -123,15 +125,44 @@ std::string RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& fram
                             frame.pixelsPerInch, frame.title.toStdString());
 }
 
+void ReleaseRaster(void* info)
+{
+    const auto* block = static_cast<const std::pair<void*, std::size_t>*>(info);
+    munmap(block->first, block->second);
+    delete block;
+}
+
+// A white raster. A picture of a page takes megabytes, and the kernel hands them out a page of 4 kB
+// at a time on first touch unless asked for large pages.
+QImage WhiteRaster(int width, int height, QImage::Format format)
+{
+    constexpr std::size_t kLargePage = 2u << 20;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const std::size_t size = bytesPerLine * static_cast<std::size_t>(height);
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) || size < kLargePage) {
+        QImage image(width, height, format);
+        image.fill(Qt::white);
+        return image;
+    }
+    const std::size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return QImage();
+    }
+    madvise(memory, mapped, MADV_HUGEPAGE);
+    std::memset(memory, 0xFF, size);
+    return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format,
+                  ReleaseRaster, new std::pair<void*, std::size_t>(memory, mapped));
+}
+
 // The layout on a white raster of the given size and format, drawn from the margin in.
 QImage DrawColourImage(const CScorePicture& picture, int width, int height, int margin, QImage::Format format,
                        const CQtSurfaceOptions& options)
 {
-    QImage image(width, height, format);
+    QImage image = WhiteRaster(width, height, format);
     if (image.isNull()) {
         return image;
     }
-    image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.translate(margin, margin);
