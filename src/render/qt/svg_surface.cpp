@@ -173,18 +173,24 @@ void AppendXmlText(std::string& out, std::string_view text)
     }
 }
 
-// A length given in pixels at the resolution, in millimetres, as readers take the drawing's size.
+// A length given in pixels at the resolution, in millimetres, as readers take the drawing's size: to
+// a ten-thousandth, and just under the exact length, so that a reader that rounds the size up to
+// whole pixels gets the pixel count back.
 std::string Millimetres(int pixels, int pixelsPerInch)
 {
-    // To a ten-thousandth, so that a reader that rounds the size up gets the pixel count back.
-    std::string text(32, '\0');
-    const int length = std::snprintf(text.data(), text.size(), "%.4f", pixels * 25.4 / std::max(1, pixelsPerInch));
-    text.resize(static_cast<std::size_t>(std::max(0, length)));
-    while (!text.empty() && text.back() == '0') {
-        text.pop_back();
-    }
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
+    const long long ppi = std::max(1, pixelsPerInch);
+    const long long tenThousandths = std::max(0LL, (static_cast<long long>(pixels) * 254000 + ppi - 1) / ppi - 1);
+    std::string text;
+    AppendInt(text, tenThousandths / 10000);
+    long long part = tenThousandths % 10000;
+    if (part != 0) {
+        int digits = 4;
+        while (part % 10 == 0) {
+            part /= 10;
+            --digits;
+        }
+        std::string fraction = std::to_string(part);
+        text += '.' + std::string(static_cast<std::size_t>(digits) - fraction.size(), '0') + fraction;
     }
     return text + "mm";
 }
