@@ -514,6 +514,23 @@ TEST_F(PictureExportTest, SvgReadersDrawThePixelsOfThePicture)
         // Edges smoothed another way part by more than a quarter of the range in a few hundred of
         // 1.2 million pixels; a glyph out of place or missing would part thousands.
         EXPECT_LT(apart, direct.width() * direct.height() / 1000);
+        // Smoothing moves ink between the pixels of an edge but keeps its amount: in no square of
+        // 8 x 8 pixels does the drawing have more than a few pixels' worth of ink more or less than
+        // the picture. A tie or a stem left out, or drawn a pixel away, shows as twenty and more.
+        constexpr int kTile = 8;
+        double worst = 0;
+        for (int ty = 0; ty < direct.height(); ty += kTile) {
+            for (int tx = 0; tx < direct.width(); tx += kTile) {
+                int net = 0;
+                for (int y = ty; y < std::min(direct.height(), ty + kTile); ++y) {
+                    for (int x = tx; x < std::min(direct.width(), tx + kTile); ++x) {
+                        net += qGray(image.pixel(x, y)) - qGray(direct.pixel(x, y));
+                    }
+                }
+                worst = std::max(worst, std::abs(net) / 255.0);
+            }
+        }
+        EXPECT_LT(worst, 12.0);
         EXPECT_GT(redDirect, 100);
         EXPECT_GT(redBoth, redDirect * 9 / 10);
     }
