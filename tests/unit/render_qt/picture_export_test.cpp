@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -533,6 +534,24 @@ TEST_F(PictureExportTest, SvgReadersDrawThePixelsOfThePicture)
         EXPECT_LT(worst, 12.0);
         EXPECT_GT(redDirect, 100);
         EXPECT_GT(redBoth, redDirect * 9 / 10);
+    }
+}
+
+// A title with the characters XML reserves, and one beyond ASCII, stays a readable drawing with
+// that title.
+TEST_F(PictureExportTest, SvgTitleIsEscapedText)
+{
+    CQtSurfaceOptions options;
+    options.printing = false;
+    const CClipboardPicture copy =
+        RenderClipboardPicture(Picture(), options, QString::fromUtf8("Reel & Jig <\xc3\xa9>"));
+    const std::string text = copy.svg.toStdString();
+    EXPECT_NE(text.find("<title>Reel &amp; Jig &lt;\xc3\xa9&gt;</title>"), std::string::npos);
+    EXPECT_TRUE(QSvgRenderer(copy.svg).isValid());
+    if (HaveTool("rsvg-convert")) {
+        const std::string svg = m_dir.File("title.svg");
+        std::ofstream(svg, std::ios::binary) << text;
+        EXPECT_EQ(RunCommand("rsvg-convert -o '" + m_dir.File("title.png") + "' '" + svg + "'").status, 0);
     }
 }
 
