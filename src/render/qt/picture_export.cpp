@@ -5,9 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <string_view>
-#include <unordered_map>
+
+#include <sys/mman.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,7 +16,6 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QScreen>
-#include <QSvgGenerator>
 
 #include "export/mono_bitmap.h"
 #include "export/picture_writer.h"
@@ -25,6 +23,7 @@
 #include "model/text_item.h"
 #include "model/tune.h"
 #include "render/qt/picture_output.h"
+#include "render/qt/svg_surface.h"
 #include "render/score_drawing.h"
 
 namespace {
@@ -104,115 +103,66 @@ QString PictureTitle(const CScorePicture& picture, const std::string& path)
     return QString::fromStdString(name);
 }
 
-// An SVG path element of a glyph outline, as the generator writes one for every glyph drawn.
-constexpr std::string_view kPathStart = "<path vector-effect=\"none\" fill-rule=\"nonzero\" d=\"";
-constexpr std::string_view kPathEnd = "\"/>";
-
-// Each outline drawn more than once goes into the definitions once and is used by reference: the
-// generator repeats a glyph's whole outline at every note.
-QByteArray ShareRepeatedOutlines(const QByteArray& svg)
-{
-    const std::string_view text(svg.constData(), static_cast<std::size_t>(svg.size()));
-    std::unordered_map<std::string_view, int> uses;
-    for (std::size_t at = text.find(kPathStart); at != std::string_view::npos; at = text.find(kPathStart, at)) {
-        const std::size_t d = at + kPathStart.size();
-        const std::size_t end = text.find(kPathEnd, d);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        ++uses[text.substr(d, end - d)];
-        at = end;
-    }
-    std::unordered_map<std::string_view, int> ids;
-    std::string defs;
-    std::string body;
-    body.reserve(text.size());
-    std::size_t copied = 0;
-    for (std::size_t at = text.find(kPathStart); at != std::string_view::npos; at = text.find(kPathStart, at)) {
-        const std::size_t d = at + kPathStart.size();
-        const std::size_t end = text.find(kPathEnd, d);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        const std::string_view outline = text.substr(d, end - d);
-        at = end + kPathEnd.size();
-        if (uses[outline] < 2) {
-            continue;
-        }
-        auto [entry, added] = ids.emplace(outline, static_cast<int>(ids.size()));
-        const std::string id = "g" + std::to_string(entry->second);
-        if (added) {
-            defs += "<path id=\"" + id + "\" fill-rule=\"nonzero\" d=\"";
-            defs += outline;
-            defs += "\"/>\n";
-        }
-        body.append(text.substr(copied, d - kPathStart.size() - copied));
-        body += "<use xlink:href=\"#" + id + "\"/>";
-        copied = at;
-    }
-    body.append(text.substr(copied));
-    const std::size_t defsAt = body.find("<defs>");
-    if (defsAt == std::string::npos || defs.empty()) {
-        return svg;
-    }
-    body.insert(defsAt + 6, "\n" + defs);
-    return QByteArray(body.data(), static_cast<qsizetype>(body.size()));
-}
-
 // How an SVG drawing of a layout is framed: a white margin on every side, the resolution recorded,
-// the title, and the description (the generator's own when none).
+// the title.
 struct CSvgFrame {
     int margin = 0;
     int pixelsPerInch = kPicturePixelsPerInch;
     QString title;
-    std::optional<QString> description;
     // Paint the extent white before the music.
     bool whiteGround = false;
     CQtSurfaceOptions options;
 };
 
-// Empty when the generator cannot be drawn on.
-QByteArray RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& frame)
+std::string RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& frame)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    const int width = picture.extent.cx + 2 * frame.margin;
-    const int height = picture.extent.cy + 2 * frame.margin;
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
-    generator.setResolution(frame.pixelsPerInch);
-    generator.setTitle(frame.title);
-    if (frame.description) {
-        generator.setDescription(*frame.description);
+    CSvgSurface surface(frame.options, CPoint{frame.margin, frame.margin});
+    if (frame.whiteGround) {
+        surface.FillRect(CRect{0, 0, picture.extent.cx, picture.extent.cy}, RGB(255, 255, 255));
     }
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        return QByteArray();
+    DrawOn(surface, picture);
+    return surface.Document(picture.extent.cx + 2 * frame.margin, picture.extent.cy + 2 * frame.margin,
+                            frame.pixelsPerInch, frame.title.toStdString());
+}
+
+void ReleaseRaster(void* info)
+{
+    const auto* block = static_cast<const std::pair<void*, std::size_t>*>(info);
+    munmap(block->first, block->second);
+    delete block;
+}
+
+// A white raster. A picture of a page takes megabytes, and the kernel hands them out a page of 4 kB
+// at a time on first touch unless asked for large pages.
+QImage WhiteRaster(int width, int height, QImage::Format format)
+{
+    constexpr std::size_t kLargePage = 2u << 20;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const std::size_t size = bytesPerLine * static_cast<std::size_t>(height);
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) || size < kLargePage) {
+        QImage image(width, height, format);
+        image.fill(Qt::white);
+        return image;
     }
-    painter.translate(frame.margin, frame.margin);
-    {
-        CQtSurface surface(painter, frame.options);
-        if (frame.whiteGround) {
-            surface.FillRect(CRect{0, 0, picture.extent.cx, picture.extent.cy}, RGB(255, 255, 255));
-        }
-        DrawOn(surface, picture);
+    const std::size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return QImage();
     }
-    painter.end();
-    return bytes;
+    madvise(memory, mapped, MADV_HUGEPAGE);
+    std::memset(memory, 0xFF, size);
+    return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format,
+                  ReleaseRaster, new std::pair<void*, std::size_t>(memory, mapped));
 }
 
 // The layout on a white raster of the given size and format, drawn from the margin in.
 QImage DrawColourImage(const CScorePicture& picture, int width, int height, int margin, QImage::Format format,
                        const CQtSurfaceOptions& options)
 {
-    QImage image(width, height, format);
+    QImage image = WhiteRaster(width, height, format);
     if (image.isNull()) {
         return image;
     }
-    image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.translate(margin, margin);
@@ -241,13 +191,9 @@ EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
     CSvgFrame frame;
     frame.margin = kPictureMarginPixels;
     frame.title = PictureTitle(picture, path);
-    frame.description = QString();
     frame.options = PictureSurfaceOptions();
-    const QByteArray bytes = RenderSvgDrawing(picture, frame);
-    if (bytes.isEmpty()) {
-        return EPictureResult::NoPicture;
-    }
-    return WritePictureBytes(ShareRepeatedOutlines(bytes), path);
+    const std::string document = RenderSvgDrawing(picture, frame);
+    return WritePictureBytes(QByteArray::fromRawData(document.data(), static_cast<qsizetype>(document.size())), path);
 }
 
 EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
@@ -343,7 +289,8 @@ CClipboardPicture RenderClipboardPicture(const CScorePicture& picture, const CQt
     frame.title = title;
     frame.whiteGround = true;
     frame.options = options;
-    result.svg = RenderSvgDrawing(picture, frame);
+    const std::string document = RenderSvgDrawing(picture, frame);
+    result.svg = QByteArray(document.data(), static_cast<qsizetype>(document.size()));
     QBuffer buffer(&result.png);
     buffer.open(QIODevice::WriteOnly);
     result.image.save(&buffer, "PNG");

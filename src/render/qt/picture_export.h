@@ -43,7 +43,7 @@ inline constexpr int kPictureMarginPixels = 24;
 QImage RenderColourPicture(const CScorePicture& picture);
 
 // The engraving as the music view copies it: a picture and a drawing of the extent exactly, drawn
-// with the view's own surface options; the drawing has the title and the default description.
+// with the view's own surface options; the drawing has the title.
 struct CClipboardPicture {
     QImage image;
     QByteArray png;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -366,7 +368,7 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
               std::string::npos);
     EXPECT_NE(text.find("<title>The Heather Road</title>"), std::string::npos);
     // A glyph drawn again is a reference to its one outline.
-    EXPECT_NE(text.find("<use xlink:href=\"#g0\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<use xlink:href=\"#g0\" x=\""), std::string::npos);
     EXPECT_NE(text.find("<path id=\"g0\""), std::string::npos);
 
     // Glyphs travel as outlines, so the file shows the same music without the music fonts.
@@ -386,6 +388,171 @@ TEST_F(PictureExportTest, SvgDrawsTheSameMusicAsThePicture)
     const int svgCount = CountInk(rendered.width(), rendered.height(), svgInk);
     const int directCount = CountInk(direct.width(), direct.height(), directInk);
     EXPECT_NEAR(svgCount, directCount, directCount / 20);
+}
+
+// The pixels of a picture file as Pillow decodes them, as RGB; empty when Pillow is missing.
+QImage PillowPixels(const std::string& path, const std::string& raw, std::string& header)
+{
+    const CCommandResult result = RunCommand("/usr/bin/python3 '" + SourcePath("tests/unit/render_qt/pixels_of.py") +
+                                             "' '" + path + "' '" + raw + "'");
+    if (result.status != 0) {
+        return QImage();
+    }
+    header = result.out.substr(0, result.out.find('\n'));
+    std::istringstream in(header);
+    std::string format;
+    std::string mode;
+    int width = 0;
+    int height = 0;
+    in >> format >> mode >> width >> height;
+    const std::string bytes = ReadFileBytes(raw);
+    if (width <= 0 || height <= 0 || bytes.size() != static_cast<std::size_t>(width) * height * 3) {
+        return QImage();
+    }
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(image.scanLine(y), bytes.data() + static_cast<std::size_t>(y) * width * 3,
+                    static_cast<std::size_t>(width) * 3);
+    }
+    return image;
+}
+
+// PNG keeps every pixel of the picture exactly, in the smallest form the pixels allow, as an
+// independent reader decodes it; the library's own writer, as pictures were written before, gives
+// the same pixels.
+TEST_F(PictureExportTest, PngHoldsEveryPixelOfThePictureForAnotherReader)
+{
+    CScorePicture picture = Picture();
+    const QImage plain = RenderColourPicture(picture);
+    FindSymbol(m_view->ScreenTunes(), "HAr_8")->SetHighlighted(true);
+    const QImage highlighted = RenderColourPicture(picture);
+    // Black, white and red without smoothing: a palette.
+    QImage few(120, 40, QImage::Format_RGB32);
+    few.fill(Qt::white);
+    for (int x = 10; x < 110; ++x) {
+        few.setPixel(x, 10 + x % 20, x % 3 ? qRgb(0, 0, 0) : qRgb(255, 0, 0));
+    }
+    const struct {
+        const char* name;
+        const QImage& image;
+        const char* mode;
+    } cases[] = {{"plain", plain, "L"}, {"highlighted", highlighted, "RGB"}, {"few", few, "P"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.image.isNull());
+        const std::string ours = m_dir.File(std::string(c.name) + ".png");
+        ASSERT_EQ(WritePngPicture(c.image, ours), EPictureResult::Written);
+        std::string header;
+        const QImage read = PillowPixels(ours, m_dir.File("raw"), header);
+        if (read.isNull()) {
+            GTEST_SKIP() << "Pillow is not installed";
+        }
+        EXPECT_EQ(header, std::string("PNG ") + c.mode + " " + std::to_string(c.image.width()) + " " +
+                              std::to_string(c.image.height()));
+        const QImage expected = c.image.convertToFormat(QImage::Format_RGB888);
+        EXPECT_TRUE(read == expected);
+        const std::string before = m_dir.File(std::string(c.name) + "-library.png");
+        ASSERT_TRUE(c.image.save(QString::fromStdString(before), "PNG"));
+        EXPECT_TRUE(PillowPixels(before, m_dir.File("raw"), header) == read);
+    }
+}
+
+// The drawing, read by real SVG readers, shows the picture's ink pixel for pixel but for the
+// smoothing of edges, the highlight in its colour where the picture has it.
+TEST_F(PictureExportTest, SvgReadersDrawThePixelsOfThePicture)
+{
+    CScorePicture picture = Picture();
+    FindSymbol(m_view->ScreenTunes(), "HAr_8")->SetHighlighted(true);
+    const QImage direct = RenderColourPicture(picture).convertToFormat(QImage::Format_RGB32);
+    const std::string svg = m_dir.File("heather.svg");
+    ASSERT_EQ(ExportScorePicture(picture, svg, CPcxScreenInfo{}, nullptr), EPictureResult::Written);
+    // No outline is written twice.
+    const std::string text = ReadFileBytes(svg);
+    std::vector<std::string> outlines;
+    for (std::size_t at = text.find("<path id=\""); at != std::string::npos; at = text.find("<path id=\"", at + 1)) {
+        const std::size_t d = text.find(" d=\"", at);
+        outlines.push_back(text.substr(d, text.find('"', d + 4) - d));
+    }
+    ASSERT_GT(outlines.size(), 10u);
+    std::sort(outlines.begin(), outlines.end());
+    EXPECT_EQ(std::adjacent_find(outlines.begin(), outlines.end()), outlines.end());
+
+    std::vector<std::pair<std::string, QImage>> readings;
+    QSvgRenderer renderer(QString::fromStdString(svg));
+    ASSERT_TRUE(renderer.isValid());
+    QImage qt(direct.size(), QImage::Format_RGB32);
+    qt.fill(Qt::white);
+    {
+        QPainter painter(&qt);
+        renderer.render(&painter, QRectF(0, 0, qt.width(), qt.height()));
+    }
+    readings.emplace_back("QSvgRenderer", qt);
+    if (HaveTool("rsvg-convert")) {
+        const std::string png = m_dir.File("rsvg.png");
+        ASSERT_EQ(RunCommand("rsvg-convert -b white -o '" + png + "' '" + svg + "'").status, 0);
+        readings.emplace_back("rsvg-convert",
+                              QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32));
+    }
+    const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90; };
+    for (const auto& [reader, image] : readings) {
+        SCOPED_TRACE(reader);
+        ASSERT_EQ(image.size(), direct.size());
+        int apart = 0;
+        int redDirect = 0;
+        int redBoth = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(direct.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < direct.width(); ++x) {
+                const int difference =
+                    std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                apart += difference > 64 ? 1 : 0;
+                redDirect += red(a[x]) ? 1 : 0;
+                redBoth += red(a[x]) && red(b[x]) ? 1 : 0;
+            }
+        }
+        // Edges smoothed another way part by more than a quarter of the range in a few hundred of
+        // 1.2 million pixels; a glyph out of place or missing would part thousands.
+        EXPECT_LT(apart, direct.width() * direct.height() / 1000);
+        // Smoothing moves ink between the pixels of an edge but keeps its amount: in no square of
+        // 8 x 8 pixels does the drawing have more than a few pixels' worth of ink more or less than
+        // the picture. A tie or a stem left out, or drawn a pixel away, shows as twenty and more.
+        constexpr int kTile = 8;
+        double worst = 0;
+        for (int ty = 0; ty < direct.height(); ty += kTile) {
+            for (int tx = 0; tx < direct.width(); tx += kTile) {
+                int net = 0;
+                for (int y = ty; y < std::min(direct.height(), ty + kTile); ++y) {
+                    for (int x = tx; x < std::min(direct.width(), tx + kTile); ++x) {
+                        net += qGray(image.pixel(x, y)) - qGray(direct.pixel(x, y));
+                    }
+                }
+                worst = std::max(worst, std::abs(net) / 255.0);
+            }
+        }
+        EXPECT_LT(worst, 12.0);
+        EXPECT_GT(redDirect, 100);
+        EXPECT_GT(redBoth, redDirect * 9 / 10);
+    }
+}
+
+// A title with the characters XML reserves, and one beyond ASCII, stays a readable drawing with
+// that title.
+TEST_F(PictureExportTest, SvgTitleIsEscapedText)
+{
+    CQtSurfaceOptions options;
+    options.printing = false;
+    const CClipboardPicture copy =
+        RenderClipboardPicture(Picture(), options, QString::fromUtf8("Reel & Jig <\xc3\xa9>"));
+    const std::string text = copy.svg.toStdString();
+    EXPECT_NE(text.find("<title>Reel &amp; Jig &lt;\xc3\xa9&gt;</title>"), std::string::npos);
+    EXPECT_TRUE(QSvgRenderer(copy.svg).isValid());
+    if (HaveTool("rsvg-convert")) {
+        const std::string svg = m_dir.File("title.svg");
+        std::ofstream(svg, std::ios::binary) << text;
+        EXPECT_EQ(RunCommand("rsvg-convert -o '" + m_dir.File("title.png") + "' '" + svg + "'").status, 0);
+    }
 }
 
 // The clipboard's copy is the extent exactly, with no margin: the picture, its PNG and the drawing

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/qt_surface.h"
+#include "render/forwarding_surface.h"
+
+// A surface that measures with the Qt fonts and writes what is drawn as an SVG drawing: each glyph's
+// outline, at the size it is drawn, once among the definitions and referred to wherever it stands,
+// rectangles and figures as they are, in as few characters as the numbers allow. What it draws is
+// what the Qt surface paints with the same options (smoothed, on screen).
+class CSvgSurface : public CForwardingSurface {
+public:
+    // Everything drawn lands offset by origin (a margin).
+    CSvgSurface(const CQtSurfaceOptions& options, CPoint origin);
+
+    FontHandle SelectFont(FontHandle font) override;
+    void TextOut(int x, int y, std::string_view text) override;
+    COLORREF SetTextColor(COLORREF colour) override;
+    void FillRect(const CRect& rect, COLORREF colour) override;
+    void Polygon(const std::vector<CPoint>& points, COLORREF colour) override;
+    void FrameRect(const CRect& rect, COLORREF pen, COLORREF fill) override;
+
+    // The whole document: a drawing of width by height pixels at the resolution, with the title
+    // (UTF-8).
+    std::string Document(int width, int height, int pixelsPerInch, std::string_view title) const;
+
+private:
+    // Starts an element of the colour: drawings of one colour share one group.
+    void UseColour(COLORREF colour);
+    void Rect(int left, int top, int width, int height);
+    // The definition's number of the glyph of the selected font, made on first use; -1 for a glyph
+    // without ink.
+    int GlyphDefinition(class CQtFont& font, unsigned int index);
+
+    CQtSurface m_measure;
+    CPoint m_origin;
+    bool m_roundJoins = true;
+    FontHandle m_selected = 0;
+    COLORREF m_textColour = 0;
+    bool m_inGroup = false;
+    COLORREF m_groupColour = 0;
+    std::string m_defs;
+    std::string m_body;
+    // A glyph is known by its font's request and its index in the face.
+    std::map<std::pair<CFontDesc, unsigned int>, int> m_glyphs;
+    std::map<std::string, int> m_outlines;
+    int m_definitions = 0;
+};
