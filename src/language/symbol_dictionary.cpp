@@ -278,12 +278,18 @@ void CSymbolDictionary::Load(const CProfile& profile)
             ShowMessage("Could not load symbol mappings for " + section + "!", "Initialization Error!");
         }
     }
+    for (int map = 1; map <= FONT_MAP_COUNT; ++map) {
+        for (const auto& [name, entry] : m_maps[map - 1]) {
+            m_firstByName.try_emplace(name, CSymbolLookup{entry.get(), map});
+        }
+    }
 }
 
 void CSymbolDictionary::LoadFromText(const std::string& iniText) { Load(CProfile::FromText(iniText)); }
 
 void CSymbolDictionary::Clear()
 {
+    m_firstByName.clear();
     for (EntryMap& entries : m_maps) {
         entries.clear();
     }
@@ -291,13 +297,8 @@ void CSymbolDictionary::Clear()
 
 CSymbolLookup CSymbolDictionary::Lookup(std::string_view name) const
 {
-    for (int map = 1; map <= FONT_MAP_COUNT; ++map) {
-        const EntryMap& entries = m_maps[map - 1];
-        if (const auto found = entries.find(name); found != entries.end()) {
-            return CSymbolLookup{found->second.get(), map};
-        }
-    }
-    return CSymbolLookup{};
+    const auto found = m_firstByName.find(name);
+    return found == m_firstByName.end() ? CSymbolLookup{} : found->second;
 }
 
 int CSymbolDictionary::SpaceAfter(int category) const
