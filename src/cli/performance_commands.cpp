@@ -97,5 +97,6 @@ int RunMidi(const std::vector<std::string>& args)
         CliError("cannot write \"" + paths[1] + "\": " + SystemReason("the file could not be written"));
         return EXIT_FAILED;
     }
+    EndRun(EXIT_OK);
     return EXIT_OK;
 }
