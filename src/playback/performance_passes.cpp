@@ -198,6 +198,8 @@ CBarEvents CTuneBuilder::BuildBarEvents(const CBar& bar, const CPitchMap& keyMap
                                         const CBarEvents* previous)
 {
     CBarEvents events(keyMap, bar.IsCodaSection());
+    // Room for a note and a gracenote a symbol, so that an ordinary bar does not grow its list again and again.
+    events.Reserve(2 * bar.GetSymbols().size());
     if (walk.pass == 2 && !walk.startRepeatSeen && !BarHoldsName(bar, START_REPEAT)) {
         walk.startRepeatSeen = true;
     }

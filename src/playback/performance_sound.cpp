@@ -442,6 +442,8 @@ void CTuneBuilder::SoundEmbellishment(CMusicSymbol& symbol, CBarEvents& bar, int
     const int tempo = TempoFor(dalSegnoPass);
     std::vector<CSoundEvent> gracenotes;
     const std::string& data = symbol.GetPlayData();
+    // Every gracenote takes a letter of the data at least.
+    gracenotes.reserve(data.size());
     std::size_t pos = 0;
     while (pos < data.size()) {
         char letter = data[pos++];
