@@ -21,27 +21,28 @@ std::string FilledSections(const std::string& extra = std::string())
 
 TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
 {
-    const std::string ini = "[FontMap1]\r\n"
-                            "65=LG_4 (CAT_MELODY_RIGHT_TAIL,LG,R,4) melody g4\r\n"
-                            "66=onlyname\r\n"
-                            "67=odd (CAT_NOPE,XX,Q,7) trill\r\n"
-                            "68=bare CAT_BAR,HA,L,2)\r\n"
-                            "69=open (CAT_TIES,D,R,5\r\n"
-                            "70=short (CAT_DOTS,E)\r\n"
-                            "71=tabbed\t(CAT_REST,F,A,16)\tno_sound\tG8\textra\r\n"
-                            "72=lower (cat_bar,hg,r,8)\r\n"
-                            "31=belowrange (CAT_BAR,C,N,1)\r\n"
-                            "171=lastkey (CAT_END_TIMELINE_BIS,HG,N,1)\r\n"
-                            "172=pastlast (CAT_BAR,C,N,1)\r\n"
-                            "[FontMap2]\r\n"
-                            "127=top2 (CAT_SIGN,B,L,3)\r\n"
-                            "128=past2 (CAT_SIGN,B,L,3)\r\n"
-                            "40=both (CAT_GRACENOTES,C,N,1)\r\n"
-                            "[FontMap3]\r\n"
-                            "60=dup (CAT_STRIKES,E,N,60)\r\n"
-                            "33=dup (CAT_STRIKES,E,N,33)\r\n"
-                            "[FontMap5]\r\n"
-                            "50=both (CAT_CADENCE,D,N,5)\r\n";
+    const std::string ini =
+        "[FontMap1]\r\n"
+        "65=LG_4 (CAT_MELODY_RIGHT_TAIL,LG,R,4) melody g4\r\n"
+        "66=onlyname\r\n"
+        "67=odd (CAT_NOPE,XX,Q,7) trill\r\n"
+        "68=bare CAT_BAR,HA,L,2)\r\n"
+        "69=open (CAT_TIES,D,R,5\r\n"
+        "70=short (CAT_DOTS,E)\r\n"
+        "71=tabbed\t(CAT_REST,F,A,16)\tno_sound\tG8\textra\r\n"
+        "72=lower (cat_bar,hg,r,8)\r\n"
+        "31=belowrange (CAT_BAR,C,N,1)\r\n"
+        "171=lastkey (CAT_END_TIMELINE_BIS,HG,N,1)\r\n"
+        "172=pastlast (CAT_BAR,C,N,1)\r\n"
+        "[FontMap2]\r\n"
+        "127=top2 (CAT_SIGN,B,L,3)\r\n"
+        "128=past2 (CAT_SIGN,B,L,3)\r\n"
+        "40=both (CAT_GRACENOTES,C,N,1)\r\n"
+        "[FontMap3]\r\n"
+        "60=dup (CAT_STRIKES,E,N,60)\r\n"
+        "33=dup (CAT_STRIKES,E,N,33)\r\n"
+        "[FontMap5]\r\n"
+        "50=both (CAT_CADENCE,D,N,5)\r\n";
     CCapturingMessageSink sink;
     CScopedMessageSink scope(&sink);
     CSymbolDictionary dictionary;
@@ -97,8 +98,16 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
     EXPECT_TRUE(dictionary.Map(0).empty());
     EXPECT_TRUE(dictionary.Map(9).empty());
 
+    // Loading again replaces every name: none of the earlier ones is still found.
+    dictionary.LoadFromText(FilledSections());
+    EXPECT_FALSE(dictionary.Lookup("LG_4"));
+    EXPECT_FALSE(dictionary.Lookup("both"));
+    ASSERT_TRUE(dictionary.Lookup("filler3"));
+    EXPECT_EQ(dictionary.Lookup("filler3").map, 3);
+
     dictionary.Clear();
     EXPECT_FALSE(dictionary.Lookup("LG_4"));
+    EXPECT_FALSE(dictionary.Lookup("filler3"));
 }
 
 TEST(SymbolDictionaryTest, SymbolsSettingsGiveFactorColourAndSpacing)
