@@ -38,9 +38,15 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
         "127=top2 (CAT_SIGN,B,L,3)\r\n"
         "128=past2 (CAT_SIGN,B,L,3)\r\n"
         "40=both (CAT_GRACENOTES,C,N,1)\r\n"
+        // Only keys written as plain numbers name glyphs.
+        "065=zeroled (CAT_SIGN,B,L,3)\r\n"
+        "+41=signed (CAT_SIGN,B,L,3)\r\n"
+        "4x=mixed (CAT_SIGN,B,L,3)\r\n"
         "[FontMap3]\r\n"
         "60=dup (CAT_STRIKES,E,N,60)\r\n"
         "33=dup (CAT_STRIKES,E,N,33)\r\n"
+        "[fontMAP4]\r\n"
+        " 44 =cased (CAT_BAR,C,N,1)\r\n"
         "[FontMap5]\r\n"
         "50=both (CAT_CADENCE,D,N,5)\r\n";
     CCapturingMessageSink sink;
@@ -73,6 +79,8 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
         {"top2", 2, 127, CAT_SIGN, PITCH_B, TAIL_L, 3, "", ""},
         {"both", 2, 40, CAT_GRACENOTES, PITCH_C, TAIL_N, 1, "", ""},
         {"dup", 3, 60, CAT_STRIKES, PITCH_E, TAIL_N, 60, "", ""},
+        // Section and key names match as the settings file matches them: in any case, blanks trimmed.
+        {"cased", 4, 44, CAT_BAR, PITCH_C, TAIL_N, 1, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +96,8 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
         EXPECT_EQ(found.entry->playKind, c.playKind);
         EXPECT_EQ(found.entry->playData, c.playData);
     }
-    for (const char* unread : {"belowrange", "pastlast", "past2", "extra", "LG_4 ", "lg_4"}) {
+    for (const char* unread :
+         {"belowrange", "pastlast", "past2", "extra", "LG_4 ", "lg_4", "zeroled", "signed", "mixed"}) {
         EXPECT_FALSE(dictionary.Lookup(unread)) << unread;
     }
     // The later map still holds its own entry; it is only shadowed.
