@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/image_commands.h"
 #include "cli/performance_commands.h"
@@ -45,4 +46,22 @@ int WriteOutput(const std::string& bytes)
         return EXIT_FAILED;
     }
     return EXIT_OK;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TLV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TLV_LEAK_CHECKED 1
+#endif
+#endif
+
+void EndRun(int code)
+{
+#ifdef TLV_LEAK_CHECKED
+    (void)code;
+#else
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
 }

@@ -27,3 +27,7 @@ const std::vector<CCliCommand>& CliCommands();
 int UsageError(const std::string& commandName, const std::string& problem);
 // Writes bytes to standard output unchanged.
 int WriteOutput(const std::string& bytes);
+// Ends the process with code once a command's work is complete: the model of a large score is not
+// taken apart piece by piece only for the system to free it whole. Under the address sanitizer it
+// returns, so that leaks stay visible.
+void EndRun(int code);

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/opened_score.h"
 #include "cli/score_file.h"
+#include "cli/short_run_heap.h"
 #include "cli/full_program.h"
 #include "language/symbol_dictionary.h"
 #include "platform/data_folder.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
     if (!RunsHere(args)) {
         return RunInFullProgram(argv);
     }
+#ifdef TLV_LEAN_CLI
+    UseHugePagesForHeap();
+#endif
     std::string iniPath;
     std::size_t next = 0;
     if (next < args.size() && args[next] == "--ini") {

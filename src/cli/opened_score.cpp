@@ -59,9 +59,8 @@ bool COpenedScore::LayOut(std::unique_ptr<CDrawingContext> surface)
     m_scriptView = std::make_unique<CPlainEditBuffer>(std::move(m_text));
     m_view = std::make_unique<CMusicViewCore>(*m_scriptView, *m_surface, CSymbolDictionary::Instance());
     m_view->SetDocumentTitle(m_title);
-    CPlayOptions options;
-    options.Read(AppProfile());
-    m_view->SetBouncingBallSize(options.GetBouncingBallSize());
+    m_options.Read(AppProfile());
+    m_view->SetBouncingBallSize(m_options.GetBouncingBallSize());
     if (m_needs != ENeeds::Text) {
         CCapturingMessageSink held;
         {
@@ -131,17 +130,22 @@ int COpenedScore::NoMusic() const
     return EXIT_FAILED;
 }
 
-bool COpenedScore::BuildPerformance()
+bool COpenedScore::BuildPerformance(EPerformanceUse use)
 {
-    CPlayOptions options;
-    options.Read(AppProfile());
     CBuildContext context;
     context.settings = &m_view->Settings();
     context.scriptView = m_scriptView.get();
     context.values = &m_values;
-    context.fermataPercentage = options.GetFermataDuration();
-    CMmTimer::Shared().GetDevCaps(context.timeCaps);
-    if (!PreparePerformance(m_view->ScreenTunes(), context, m_performance, m_messages)) {
+    context.fermataPercentage = m_options.GetFermataDuration();
+    bool built = false;
+    if (use == EPerformanceUse::Playing) {
+        CMmTimer::Shared().GetDevCaps(context.timeCaps);
+        built = PreparePerformance(m_view->ScreenTunes(), context, m_performance, m_messages);
+    } else {
+        // Nothing is played: the timer thread is not started, and no message list is made.
+        built = PrepareSoundEvents(m_view->ScreenTunes(), context, m_performance);
+    }
+    if (!built) {
         ReleaseHeldMessages(false);
         return false;
     }

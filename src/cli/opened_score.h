@@ -9,6 +9,7 @@
 #include "playback/midi_message_list.h"
 #include "playback/performance.h"
 #include "playback/performance_builder.h"
+#include "playback/play_options.h"
 
 class CDrawingContext;
 class CMusicViewCore;
@@ -17,6 +18,10 @@ struct CInstrumentMappings;
 
 // What a command makes of the score: its text, a picture (a staff at least), or sound (a note at least).
 enum class ENeeds { Text, Staff, Sound };
+
+// What the performance is built for: a player walks the MIDI message list at the timer's period, while a
+// file or a listing takes the sound events alone.
+enum class EPerformanceUse { Playing, Writing };
 
 // What loading the symbol dictionary at start-up said when it failed: a command that lays out refuses
 // to run with it. Empty when the dictionary loaded.
@@ -42,9 +47,9 @@ public:
     bool LayOut(std::unique_ptr<CDrawingContext> surface);
     // Reads and lays out on the surface the command line measures with.
     bool Open(const std::string& path, ENeeds needs = ENeeds::Text);
-    // Builds the performance and its MIDI messages for the output the values name, with the play options
-    // of the settings file; false where the user has been told why.
-    bool BuildPerformance();
+    // Builds the performance for the output the values name, with the play options of the settings file,
+    // and for playing its MIDI messages too; false where the user has been told why.
+    bool BuildPerformance(EPerformanceUse use = EPerformanceUse::Playing);
     // Whether the laid-out score has a staff in any tune.
     bool HasMusic() const;
     // Says "no music in PATH" for the score read; returns EXIT_FAILED.
@@ -72,6 +77,8 @@ private:
     std::unique_ptr<CDrawingContext> m_surface;
     std::unique_ptr<CPlainEditBuffer> m_scriptView;
     std::unique_ptr<CMusicViewCore> m_view;
+    // Read with the layout, for the bouncing ball, and kept for the performance.
+    CPlayOptions m_options;
     CPlaybackValues m_values;
     CPerformance m_performance;
     CMidiMessageList m_messages;

@@ -70,7 +70,7 @@ int RunPerformance(const std::vector<std::string>& args)
         return EXIT_FAILED;
     }
     score.Values().outputIsSpeaker = speaker;
-    if (!score.BuildPerformance()) {
+    if (!score.BuildPerformance(EPerformanceUse::Writing)) {
         return EXIT_FAILED;
     }
     return WriteOutput(EventsAsJsonLines(score.Performance()));
@@ -86,7 +86,7 @@ int RunMidi(const std::vector<std::string>& args)
         return UsageError("midi", "a score file and the MIDI file to write are needed");
     }
     COpenedScore score;
-    if (!score.Open(paths[0], ENeeds::Sound) || !score.BuildPerformance()) {
+    if (!score.Open(paths[0], ENeeds::Sound) || !score.BuildPerformance(EPerformanceUse::Writing)) {
         return EXIT_FAILED;
     }
     const CMidiFileSettings settings =
@@ -97,5 +97,6 @@ int RunMidi(const std::vector<std::string>& args)
         CliError("cannot write \"" + paths[1] + "\": " + SystemReason("the file could not be written"));
         return EXIT_FAILED;
     }
+    EndRun(EXIT_OK);
     return EXIT_OK;
 }

@@ -46,8 +46,16 @@ CBeatFactors BeatFactorsOf(double beatLength)
     return {1, 1};
 }
 
+// What the file takes an event on most scores (a slide, the new note and the old one's end); more
+// only grows the buffer once.
+constexpr std::size_t BYTES_PER_EVENT = 16;
+// The header, the texts and the drone track around the events.
+constexpr std::size_t BYTES_AROUND_EVENTS = 512;
+
 class CMidiBytes {
 public:
+    explicit CMidiBytes(std::size_t expected) { m_bytes.reserve(expected); }
+
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
 
     void Byte(int value) { m_bytes.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
@@ -223,7 +231,8 @@ std::vector<std::uint8_t> MidiFileBytes(const CPerformance& performance, const C
     const CBeatFactors factors = BeatFactorsOf(first.beatLength);
     const std::uint64_t tempo = static_cast<std::uint64_t>(std::clamp(first.tempo, MIN_FILE_TEMPO, MAX_FILE_TEMPO));
 
-    CMidiBytes out;
+    CMidiBytes out(BYTES_PER_EVENT * performance.GetSize() + BYTES_AROUND_EVENTS + settings.title.size() +
+                   settings.composer.size() + settings.footer.size());
     out.Text("MThd");
     out.BigEndian(6, 4);
     out.BigEndian(1, 2);

@@ -1,7 +1,10 @@
 #include "language/symbol_dictionary.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -159,6 +162,23 @@ int SplitValue(std::string_view value, std::string_view (&tokens)[TOKENS_PER_VAL
     return count;
 }
 
+// The glyph code a key of a font map names: a plain decimal number from the first glyph key to the last,
+// written as the number is (no sign, no leading zero); -1 for any other key, which is never looked at.
+int GlyphKeyOf(std::string_view key, int lastKey)
+{
+    if (key.empty() || key.size() > 3 || key[0] == '0') {
+        return -1;
+    }
+    int code = 0;
+    for (const char c : key) {
+        if (!IsDigit(c)) {
+            return -1;
+        }
+        code = code * 10 + (c - '0');
+    }
+    return code >= FIRST_GLYPH_KEY && code <= lastKey ? code : -1;
+}
+
 int CategoryFromName(std::string_view name)
 {
     for (int category = 0; category < CATEGORY_COUNT; ++category) {
@@ -255,9 +275,18 @@ void CSymbolDictionary::Load(const CProfile& profile)
         const std::string section = "FontMap" + std::to_string(map);
         const int lastKey = map == 1 ? LAST_GLYPH_KEY_FIRST_MAP : LAST_GLYPH_KEY_OTHER_MAPS;
         EntryMap& entries = m_maps[map - 1];
+        // The section is walked once rather than asked for each of its possible keys; the values stay in
+        // the profile while the batch lasts.
+        std::vector<std::pair<int, std::string_view>> keyed;
+        profile.ForEachKey(section, [&keyed, lastKey](const std::string& key, const std::string& value) {
+            const int code = GlyphKeyOf(key, lastKey);
+            if (code >= 0) {
+                keyed.emplace_back(code, value);
+            }
+        });
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         bool stored = false;
-        for (int key = FIRST_GLYPH_KEY; key <= lastKey; ++key) {
-            const std::string value = profile.GetProfileString(section, std::to_string(key));
+        for (const auto& [key, value] : keyed) {
             std::string_view tokens[TOKENS_PER_VALUE];
             // A value of white space only names nothing.
             if (SplitValue(value, tokens) == 0) {
@@ -278,12 +307,18 @@ void CSymbolDictionary::Load(const CProfile& profile)
             ShowMessage("Could not load symbol mappings for " + section + "!", "Initialization Error!");
         }
     }
+    for (int map = 1; map <= FONT_MAP_COUNT; ++map) {
+        for (const auto& [name, entry] : m_maps[map - 1]) {
+            m_firstByName.try_emplace(name, CSymbolLookup{entry.get(), map});
+        }
+    }
 }
 
 void CSymbolDictionary::LoadFromText(const std::string& iniText) { Load(CProfile::FromText(iniText)); }
 
 void CSymbolDictionary::Clear()
 {
+    m_firstByName.clear();
     for (EntryMap& entries : m_maps) {
         entries.clear();
     }
@@ -291,13 +326,8 @@ void CSymbolDictionary::Clear()
 
 CSymbolLookup CSymbolDictionary::Lookup(std::string_view name) const
 {
-    for (int map = 1; map <= FONT_MAP_COUNT; ++map) {
-        const EntryMap& entries = m_maps[map - 1];
-        if (const auto found = entries.find(name); found != entries.end()) {
-            return CSymbolLookup{found->second.get(), map};
-        }
-    }
-    return CSymbolLookup{};
+    const auto found = m_firstByName.find(name);
+    return found == m_firstByName.end() ? CSymbolLookup{} : found->second;
 }
 
 int CSymbolDictionary::SpaceAfter(int category) const

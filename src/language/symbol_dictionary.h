@@ -46,8 +46,7 @@ public:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using EntryMap =
-        std::unordered_map<std::string, std::unique_ptr<CSymbolEntry>, StringHash, std::equal_to<>>;
+    using EntryMap = std::unordered_map<std::string, std::unique_ptr<CSymbolEntry>, StringHash, std::equal_to<>>;
 
     // Every entry of one map (1 .. 8), for tools and the specimen sheet.
     const EntryMap& Map(int map) const;
@@ -59,6 +58,9 @@ private:
     void ResetSettings();
 
     std::array<EntryMap, FONT_MAP_COUNT> m_maps;
+    // Each name with the entry of the first map that holds it: a lookup hashes the name once instead of
+    // once a map. The names are the keys of m_maps, whose nodes stay put.
+    std::unordered_map<std::string_view, CSymbolLookup> m_firstByName;
     int m_embellishmentDistFactor = SPACE_AFTER_DEFAULT_EMBELLISHMENT;
     COLORREF m_hiliteColor = RGB(255, 0, 0);
     std::array<int, CATEGORY_COUNT + 1> m_spaceBefore{};

@@ -155,12 +155,16 @@ int CFakeSurface::GetCharWidth(unsigned char code)
     if (!font) {
         return 0;
     }
-    const FaceSpec& spec = SpecOf(*font);
+    return AdvanceOf(*font, SpecOf(*font), code);
+}
+
+int CFakeSurface::AdvanceOf(const Font& font, const FaceSpec& spec, unsigned char code) const
+{
     auto it = spec.glyphs.find(code);
     if (it != spec.glyphs.end()) {
-        return ScaleX(*font, it->second.advance);
+        return ScaleX(font, it->second.advance);
     }
-    return spec.onlyListedGlyphs ? 0 : ScaleX(*font, spec.defaultAdvance);
+    return spec.onlyListedGlyphs ? 0 : ScaleX(font, spec.defaultAdvance);
 }
 
 bool CFakeSurface::GetGlyphMetrics(unsigned char code, CGlyphMetrics& metrics)
@@ -197,9 +201,11 @@ CSize CFakeSurface::GetTextExtent(std::string_view text)
     if (!font) {
         return size;
     }
+    // The face is found once for the whole text, not once a character.
+    const FaceSpec& spec = SpecOf(*font);
     long long width = 0;
     for (unsigned char c : text) {
-        width += GetCharWidth(c);
+        width += AdvanceOf(*font, spec, c);
     }
     size.cx = Saturated(width);
     size.cy = font->cellHeight;

@@ -76,6 +76,8 @@ private:
     };
     const FaceSpec& SpecOf(const Font& font) const;
     int ScaleX(const Font& font, int value) const;
+    // Advance of one character of the font, its face already found.
+    int AdvanceOf(const Font& font, const FaceSpec& spec, unsigned char code) const;
     int ScaleY(const Font& font, int value) const;
     const Font* Selected() const;
 

@@ -453,6 +453,22 @@ std::string CProfile::GetProfileString(const std::string& section, const std::st
     return keyIt == sectionIt->second.end() ? defaultValue : keyIt->second;
 }
 
+void CProfile::ForEachKey(const std::string& section,
+                          const std::function<void(const std::string& key, const std::string& value)>& visit) const
+{
+    Reload();
+    if (!m_indexed) {
+        BuildIndex();
+    }
+    const auto sectionIt = m_index.find(Lower(Trim(section)));
+    if (sectionIt == m_index.end()) {
+        return;
+    }
+    for (const auto& [key, value] : sectionIt->second) {
+        visit(key, value);
+    }
+}
+
 int CProfile::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const
 {
     const std::string value = GetProfileString(section, key);

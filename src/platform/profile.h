@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,10 @@ public:
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue = std::string()) const;
     int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
+    // Every key of the section, lower-cased, with its value as GetProfileString gives it, in no set order:
+    // for readers of whole sections, which would otherwise ask for each key they might find.
+    void ForEachKey(const std::string& section,
+                    const std::function<void(const std::string& key, const std::string& value)>& visit) const;
     // False when the file could not be written; the file on disk is then unchanged.
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);

@@ -31,6 +31,9 @@ void CMidiMessageList::Build(const CPerformance& performance, const CInstrumentM
                              std::uint32_t timerPeriod)
 {
     m_messages.clear();
+    // At most three messages an event (portamento, note on, note off) and four around them: a long score
+    // is not moved at each doubling.
+    m_messages.reserve(3 * performance.GetSize() + 4);
     int previous = 0;
     Append(PackShortMessage(MIDI_PROGRAM_CHANGE, CHANTER_CHANNEL, instruments.chanterInstrument), 0, nullptr);
     for (std::size_t i = 0; i < performance.GetSize(); ++i) {

@@ -43,6 +43,7 @@ public:
     CPitchMap& Map() { return m_map; }
     bool IsCodaSection() const { return m_codaSection; }
 
+    void Reserve(std::size_t count) { m_events.reserve(count); }
     void Append(CSoundEvent event);
     void Insert(std::size_t index, CSoundEvent event);
     void SetDuration(std::size_t index, std::uint64_t duration);

@@ -52,6 +52,32 @@ void RestrictToSelection(CPerformance& performance)
     events.erase(events.begin(), first);
 }
 
+std::size_t EventCount(const std::vector<CSectionPerformance>& sections)
+{
+    std::size_t count = 0;
+    for (const CSectionPerformance& section : sections) {
+        for (const CPass& pass : section.passes) {
+            for (const CBarEvents& bar : pass.bars) {
+                count += bar.Size();
+            }
+        }
+    }
+    return count;
+}
+
+// Makes room for the tune just built and, when that needs more, for the tunes still to come at the
+// events per tune so far: a book of many tunes then moves its events once or twice, instead of at each
+// doubling, and does not touch memory twice over.
+void ReserveForRest(CPerformance& performance, std::size_t tuneEvents, std::size_t tunesBuilt, std::size_t tunes)
+{
+    std::vector<CSoundEvent>& events = performance.Events();
+    const std::size_t needed = events.size() + tuneEvents;
+    if (needed <= events.capacity()) {
+        return;
+    }
+    events.reserve(std::max(needed, needed / tunesBuilt * tunes));
+}
+
 }  // namespace
 
 bool BuildPerformance(const CTuneList& tunes, const CPitchMap& pitchMap, bool speaker, const CBuildContext& context,
@@ -73,6 +99,7 @@ bool BuildPerformance(const CTuneList& tunes, const CPitchMap& pitchMap, bool sp
     int rememberedTempo = tuneTempo;
     const CBuildSettings buildSettings = BuildSettingsOf(settings, context.fermataPercentage, speaker);
     CTuneBuilder builder(pitchMap, buildSettings, values, tuneTempo);
+    std::size_t tunesBuilt = 0;
     for (const auto& tune : tunes) {
         tuneTempo = TuneTempoOf(tune->GetTempo(), tune->GetTextOfType('Y'));
         if (tune->GetVariationValue() != 0) {
@@ -88,6 +115,8 @@ bool BuildPerformance(const CTuneList& tunes, const CPitchMap& pitchMap, bool sp
             rememberedTempo = tuneTempo;
         }
         std::vector<CSectionPerformance> sections = builder.BuildTune(*tune);
+        ++tunesBuilt;
+        ReserveForRest(performance, EventCount(sections), tunesBuilt, tunes.size());
         for (CSectionPerformance& section : sections) {
             for (CPass& pass : section.passes) {
                 for (CBarEvents& bar : pass.bars) {
@@ -121,11 +150,16 @@ bool PrepareForSpeaker(const CTuneList& tunes, const CBuildContext& context, CPe
 bool PrepareForMidi(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance,
                     CMidiMessageList& messages)
 {
-    if (!context.settings || !BuildPerformance(tunes, MidiPitchMap(*context.settings), false, context, performance)) {
+    if (!PrepareMidiEvents(tunes, context, performance)) {
         return false;
     }
     messages.Build(performance, context.settings->Instruments(), context.values->timerPeriod);
     return true;
+}
+
+bool PrepareMidiEvents(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance)
+{
+    return context.settings && BuildPerformance(tunes, MidiPitchMap(*context.settings), false, context, performance);
 }
 
 bool PreparePerformance(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance,
@@ -135,4 +169,12 @@ bool PreparePerformance(const CTuneList& tunes, const CBuildContext& context, CP
         return PrepareForSpeaker(tunes, context, performance);
     }
     return PrepareForMidi(tunes, context, performance, messages);
+}
+
+bool PrepareSoundEvents(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance)
+{
+    if (context.values && context.values->outputIsSpeaker) {
+        return PrepareForSpeaker(tunes, context, performance);
+    }
+    return PrepareMidiEvents(tunes, context, performance);
 }

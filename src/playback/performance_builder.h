@@ -64,6 +64,10 @@ bool PrepareForSpeaker(const CTuneList& tunes, const CBuildContext& context, CPe
 // MIDI note numbers, the build, then the message list the player walks.
 bool PrepareForMidi(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance,
                     CMidiMessageList& messages);
+// MIDI note numbers and the build, without the message list: a file takes its times from the events.
+bool PrepareMidiEvents(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance);
 // By the output in the context's values.
 bool PreparePerformance(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance,
                         CMidiMessageList& messages);
+// By the output in the context's values, the sound events alone: for what is written rather than played.
+bool PrepareSoundEvents(const CTuneList& tunes, const CBuildContext& context, CPerformance& performance);

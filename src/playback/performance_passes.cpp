@@ -112,6 +112,11 @@ CSectionPerformance CTuneBuilder::BuildSection(const CSection& section, int part
     const auto& staves = section.GetStaves();
     std::vector<CBarPlace> places;
     std::vector<bool> staffEndsDaCapo(staves.size(), false);
+    std::size_t barCount = 0;
+    for (const auto& staff : staves) {
+        barCount += staff->GetBars().size();
+    }
+    places.reserve(barCount);
     for (std::size_t s = 0; s < staves.size(); ++s) {
         const auto& bars = staves[s]->GetBars();
         for (std::size_t b = 0; b < bars.size(); ++b) {
@@ -121,7 +126,9 @@ CSectionPerformance CTuneBuilder::BuildSection(const CSection& section, int part
     }
 
     CSectionPerformance performance;
-    performance.passes.emplace_back();
+    // A pass holds each bar once, or twice where a 'bis part is played again.
+    performance.passes.reserve(2);
+    performance.passes.emplace_back().bars.reserve(places.size());
     CWalk walk;
     walk.part = part;
     walk.segnoMode = segnoMode;
@@ -174,7 +181,7 @@ CSectionPerformance CTuneBuilder::BuildSection(const CSection& section, int part
             walk.bisEndReached = false;
             walk.bisSeen = false;
             walk.bisPass = 1;
-            performance.passes.emplace_back();
+            performance.passes.emplace_back().bars.reserve(places.size());
             walk.secondEndingPresent =
                 SectionHolds(section, [](const CMusicSymbol& s) { return (s.GetTimeLineFlags() & TL_SECOND) != 0; });
             walk.startRepeatSeen = false;
@@ -198,6 +205,8 @@ CBarEvents CTuneBuilder::BuildBarEvents(const CBar& bar, const CPitchMap& keyMap
                                         const CBarEvents* previous)
 {
     CBarEvents events(keyMap, bar.IsCodaSection());
+    // Room for a note and a gracenote a symbol, so that an ordinary bar does not grow its list again and again.
+    events.Reserve(2 * bar.GetSymbols().size());
     if (walk.pass == 2 && !walk.startRepeatSeen && !BarHoldsName(bar, START_REPEAT)) {
         walk.startRepeatSeen = true;
     }

@@ -272,6 +272,8 @@ void CBarEvents::PutBackSetAside()
 
 std::uint64_t CBarEvents::GroupDuration(std::size_t index) const
 {
+    // One entry an event: room for all of them at once rather than growing with each note.
+    m_groupDurations.reserve(m_events.capacity());
     for (std::size_t i = m_groupDurations.size(); i <= index; ++i) {
         std::uint64_t sum = m_events[i].duration;
         if (i > 0 && m_events[i - 1].name == m_events[i].name) {
@@ -440,8 +442,16 @@ void CTuneBuilder::SoundMelody(CMusicSymbol& symbol, CBarEvents& bar, const CBar
 void CTuneBuilder::SoundEmbellishment(CMusicSymbol& symbol, CBarEvents& bar, int dalSegnoPass)
 {
     const int tempo = TempoFor(dalSegnoPass);
+    const int category = symbol.GetCategory();
+    // Only an under-previous movement holds its gracenotes apart: its lead goes in before them, and
+    // without a note before it none of them sounds. The others go straight into the bar.
+    const bool underPrevious = category == CAT_PIOB_UNDERPREV;
     std::vector<CSoundEvent> gracenotes;
     const std::string& data = symbol.GetPlayData();
+    if (underPrevious) {
+        // Every gracenote takes a letter of the data at least.
+        gracenotes.reserve(data.size());
+    }
     std::size_t pos = 0;
     while (pos < data.size()) {
         char letter = data[pos++];
@@ -458,12 +468,16 @@ void CTuneBuilder::SoundEmbellishment(CMusicSymbol& symbol, CBarEvents& bar, int
             continue;
         }
         const int index = GracenoteDurationIndex(std::string_view(data).substr(codeStart, pos - codeStart));
-        gracenotes.push_back(
-            MakeEvent(pitch, m_settings.gracenoteDurations[static_cast<std::size_t>(index)], &symbol, tempo));
+        CSoundEvent gracenote =
+            MakeEvent(pitch, m_settings.gracenoteDurations[static_cast<std::size_t>(index)], &symbol, tempo);
+        if (underPrevious) {
+            gracenotes.push_back(std::move(gracenote));
+        } else {
+            bar.Append(std::move(gracenote));
+        }
     }
 
-    const int category = symbol.GetCategory();
-    if (category == CAT_PIOB_UNDERPREV) {
+    if (underPrevious) {
         if (bar.IsEmpty()) {
             return;
         }
@@ -488,9 +502,6 @@ void CTuneBuilder::SoundEmbellishment(CMusicSymbol& symbol, CBarEvents& bar, int
         return;
     }
 
-    for (CSoundEvent& gracenote : gracenotes) {
-        bar.Append(std::move(gracenote));
-    }
     if (category == CAT_PIOB_UNDERNEXT_CAMACH) {
         if (CMusicSymbol* next = symbol.GetEndNote()) {
             next->SetPlayData(CamachPlayData(next->GetValue()));

@@ -114,6 +114,7 @@ CUserKeys UserKeysOf(int note)
 
 void CPlayOptions::Read(const CProfile& profile)
 {
+    const CProfile::CReadBatch batch(profile);
     m_beatsPerMinute = profile.GetProfileInt(PLAY_OPTIONS_SECTION, "BeatsPerMinute", 90);
     m_bouncingBall = profile.GetProfileInt(PLAY_OPTIONS_SECTION, "BouncingBall", 1) != 0;
     const std::string colour = profile.GetProfileString(PLAY_OPTIONS_SECTION, "BouncingBallColour");

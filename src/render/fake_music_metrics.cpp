@@ -34,7 +34,8 @@ std::shared_ptr<const CFakeSurface::FaceSpec> MakeFace(int face)
         const int position = (c + face) % 9;
         const int headCentre = 70 - 5 * position;
         const int width = 14 + (c % 5) * 2;
-        spec.glyphs[c] = Glyph(width + 6, width, 40, 2, headCentre - 5);
+        // In rising order: each goes in at the end without a search.
+        spec.glyphs.emplace_hint(spec.glyphs.end(), c, Glyph(width + 6, width, 40, 2, headCentre - 5));
     }
     spec.glyphs[32] = Glyph(30, 1, 1, 0, 60);
     spec.glyphs[57] = Glyph(60, 60, 2, 0, STAFF_TOP);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/cli_runner.h"
@@ -121,6 +123,36 @@ TEST_F(PerformanceCli, ExampleTunePlaysWithTheShippedDictionary)
     const std::string bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[12]) * 256 + static_cast<unsigned char>(bytes[13]), 750);
+}
+
+// A book of one tune written out many times plays as that tune as many times over: no event is lost,
+// repeated or moved where the events of the book outgrow the room made for an ordinary score.
+TEST_F(PerformanceCli, BookOfOneTunePlaysItOverAndOver)
+{
+    const std::string ini = BinaryPath("bin/TLV32.INI");
+    const std::string single = SourcePath("examples/the_heather_road.tvs");
+    const std::string score = ReadFileBytes(single);
+    const std::size_t title = score.find("\"The Heather Road\"");
+    ASSERT_NE(title, std::string::npos);
+    constexpr int TUNES = 12;
+    std::string book = score;
+    for (int i = 1; i < TUNES; ++i) {
+        book += "\r\n\r\nTolvane:1.0\r\n\r\n" + score.substr(title);
+    }
+    const std::string path = m_dir + "/book.tvs";
+    std::ofstream(path, std::ios::binary) << book;
+
+    const CRun one = Run("performance '" + single + "'", ini);
+    const CRun all = Run("performance '" + path + "'", ini);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string expected;
+    for (int i = 0; i < TUNES; ++i) {
+        expected += one.out;
+    }
+    // Thousands of events: past what a score of ordinary length is given before it grows.
+    EXPECT_GT(std::count(all.out.begin(), all.out.end(), '\n'), 5000);
+    EXPECT_EQ(all.out, expected);
 }
 
 }  // namespace

@@ -21,27 +21,34 @@ std::string FilledSections(const std::string& extra = std::string())
 
 TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
 {
-    const std::string ini = "[FontMap1]\r\n"
-                            "65=LG_4 (CAT_MELODY_RIGHT_TAIL,LG,R,4) melody g4\r\n"
-                            "66=onlyname\r\n"
-                            "67=odd (CAT_NOPE,XX,Q,7) trill\r\n"
-                            "68=bare CAT_BAR,HA,L,2)\r\n"
-                            "69=open (CAT_TIES,D,R,5\r\n"
-                            "70=short (CAT_DOTS,E)\r\n"
-                            "71=tabbed\t(CAT_REST,F,A,16)\tno_sound\tG8\textra\r\n"
-                            "72=lower (cat_bar,hg,r,8)\r\n"
-                            "31=belowrange (CAT_BAR,C,N,1)\r\n"
-                            "171=lastkey (CAT_END_TIMELINE_BIS,HG,N,1)\r\n"
-                            "172=pastlast (CAT_BAR,C,N,1)\r\n"
-                            "[FontMap2]\r\n"
-                            "127=top2 (CAT_SIGN,B,L,3)\r\n"
-                            "128=past2 (CAT_SIGN,B,L,3)\r\n"
-                            "40=both (CAT_GRACENOTES,C,N,1)\r\n"
-                            "[FontMap3]\r\n"
-                            "60=dup (CAT_STRIKES,E,N,60)\r\n"
-                            "33=dup (CAT_STRIKES,E,N,33)\r\n"
-                            "[FontMap5]\r\n"
-                            "50=both (CAT_CADENCE,D,N,5)\r\n";
+    const std::string ini =
+        "[FontMap1]\r\n"
+        "65=LG_4 (CAT_MELODY_RIGHT_TAIL,LG,R,4) melody g4\r\n"
+        "66=onlyname\r\n"
+        "67=odd (CAT_NOPE,XX,Q,7) trill\r\n"
+        "68=bare CAT_BAR,HA,L,2)\r\n"
+        "69=open (CAT_TIES,D,R,5\r\n"
+        "70=short (CAT_DOTS,E)\r\n"
+        "71=tabbed\t(CAT_REST,F,A,16)\tno_sound\tG8\textra\r\n"
+        "72=lower (cat_bar,hg,r,8)\r\n"
+        "31=belowrange (CAT_BAR,C,N,1)\r\n"
+        "171=lastkey (CAT_END_TIMELINE_BIS,HG,N,1)\r\n"
+        "172=pastlast (CAT_BAR,C,N,1)\r\n"
+        "[FontMap2]\r\n"
+        "127=top2 (CAT_SIGN,B,L,3)\r\n"
+        "128=past2 (CAT_SIGN,B,L,3)\r\n"
+        "40=both (CAT_GRACENOTES,C,N,1)\r\n"
+        // Only keys written as plain numbers name glyphs.
+        "065=zeroled (CAT_SIGN,B,L,3)\r\n"
+        "+41=signed (CAT_SIGN,B,L,3)\r\n"
+        "4x=mixed (CAT_SIGN,B,L,3)\r\n"
+        "[FontMap3]\r\n"
+        "60=dup (CAT_STRIKES,E,N,60)\r\n"
+        "33=dup (CAT_STRIKES,E,N,33)\r\n"
+        "[fontMAP4]\r\n"
+        " 44 =cased (CAT_BAR,C,N,1)\r\n"
+        "[FontMap5]\r\n"
+        "50=both (CAT_CADENCE,D,N,5)\r\n";
     CCapturingMessageSink sink;
     CScopedMessageSink scope(&sink);
     CSymbolDictionary dictionary;
@@ -72,6 +79,8 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
         {"top2", 2, 127, CAT_SIGN, PITCH_B, TAIL_L, 3, "", ""},
         {"both", 2, 40, CAT_GRACENOTES, PITCH_C, TAIL_N, 1, "", ""},
         {"dup", 3, 60, CAT_STRIKES, PITCH_E, TAIL_N, 60, "", ""},
+        // Section and key names match as the settings file matches them: in any case, blanks trimmed.
+        {"cased", 4, 44, CAT_BAR, PITCH_C, TAIL_N, 1, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +96,8 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
         EXPECT_EQ(found.entry->playKind, c.playKind);
         EXPECT_EQ(found.entry->playData, c.playData);
     }
-    for (const char* unread : {"belowrange", "pastlast", "past2", "extra", "LG_4 ", "lg_4"}) {
+    for (const char* unread :
+         {"belowrange", "pastlast", "past2", "extra", "LG_4 ", "lg_4", "zeroled", "signed", "mixed"}) {
         EXPECT_FALSE(dictionary.Lookup(unread)) << unread;
     }
     // The later map still holds its own entry; it is only shadowed.
@@ -97,8 +107,16 @@ TEST(SymbolDictionaryTest, ReadsEntriesAndFallsBackOnUnknownWords)
     EXPECT_TRUE(dictionary.Map(0).empty());
     EXPECT_TRUE(dictionary.Map(9).empty());
 
+    // Loading again replaces every name: none of the earlier ones is still found.
+    dictionary.LoadFromText(FilledSections());
+    EXPECT_FALSE(dictionary.Lookup("LG_4"));
+    EXPECT_FALSE(dictionary.Lookup("both"));
+    ASSERT_TRUE(dictionary.Lookup("filler3"));
+    EXPECT_EQ(dictionary.Lookup("filler3").map, 3);
+
     dictionary.Clear();
     EXPECT_FALSE(dictionary.Lookup("LG_4"));
+    EXPECT_FALSE(dictionary.Lookup("filler3"));
 }
 
 TEST(SymbolDictionaryTest, SymbolsSettingsGiveFactorColourAndSpacing)
