@@ -99,9 +99,13 @@ void CMusicView::IndexSymbols()
             }
         }
     }
-    std::stable_sort(m_textOrder.begin(), m_textOrder.end(), [](const CMusicSymbol* a, const CMusicSymbol* b) {
+    const auto byOffset = [](const CMusicSymbol* a, const CMusicSymbol* b) {
         return a->GetTextOffset() < b->GetTextOffset();
-    });
+    };
+    // The layout meets the tokens in text order but for a few symbols it places elsewhere.
+    if (!std::is_sorted(m_textOrder.begin(), m_textOrder.end(), byOffset)) {
+        std::stable_sort(m_textOrder.begin(), m_textOrder.end(), byOffset);
+    }
     OnScriptCaretMoved();
 }
 

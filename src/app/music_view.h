@@ -16,6 +16,7 @@
 #include "model/score_checker.h"
 #include "platform/geometry.h"
 
+struct CBackgroundBuild;
 class CMusicSymbol;
 class QPainter;
 class QWheelEvent;
@@ -123,6 +124,16 @@ public:
     bool IsEditPending() const { return m_editTimer.isActive(); }
     // How many layouts engraving while typing has made (for measuring and tests).
     int LiveLayoutCount() const { return m_liveLayouts; }
+    // Work that follows a layout in later turns of the event loop (music_view_refresh.cpp): a live
+    // layout made a few tunes at a turn, the check and the performance, freeing the tunes replaced.
+    bool IsBackgroundWorkPending() const;
+    // Does now what is left of it, for what needs the check or the performance at once.
+    void FinishPendingWork();
+    // Waits for the check and the performance built beside the program, and takes them: the screen
+    // tunes they read may then change.
+    void CompleteBackgroundBuild();
+    // The longest time one turn of that work took since the last call (for measuring and tests).
+    qint64 TakeLongestWorkTurnMicroseconds();
     // The symbol whose token holds the byte, or the nearest before it, from the last layout.
     const CMusicSymbol* SymbolAtText(std::size_t byte) const;
     // The symbol under a point of the layout, tokens written in the text preferred.
@@ -190,6 +201,17 @@ private:
     void CheckAfterLayout();
     void SetProblems(std::vector<CScoreProblem> problems, std::string text);
     void OnEditTimer();
+    // Nothing may point into the screen tunes or build from them before they are replaced.
+    void PrepareForRebuild();
+    void ShowNewLayout();
+    void ScheduleFollowUps(bool beside);
+    void RunWorkTurn();
+    bool StartLiveLayout();
+    void AbandonLiveLayout();
+    void InstallLiveLayout();
+    void StartBackgroundBuild();
+    void TakeBackgroundBuild(CBackgroundBuild* build);
+    void FreeRetiredTunes();
     void IndexSymbols();
     // The screen tunes are about to go: nothing may point into them.
     void ForgetSymbols();
@@ -225,6 +247,15 @@ private:
     std::string m_checkedText;
     QTimer m_editTimer;
     int m_liveLayouts = 0;
+    // One step of the work after a layout at every turn of the event loop.
+    QTimer m_workTimer;
+    qint64 m_longestWorkTurn = 0;
+    bool m_checkPending = false;
+    bool m_performancePending = false;
+    // The text the screen tunes were laid out from, as the check reads it.
+    std::string m_layoutText;
+    std::vector<std::unique_ptr<CTune>> m_retired;
+    std::unique_ptr<CBackgroundBuild> m_background;
     // The screen symbols written in the text, in text order.
     std::vector<const CMusicSymbol*> m_textOrder;
     const CMusicSymbol* m_caretSymbol = nullptr;

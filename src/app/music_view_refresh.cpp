@@ -1,0 +1,236 @@
+// A new layout shown before anything else is done with it: Refresh paints first and checks the score
+// and builds its performance in the next turns of the event loop; engraving while typing lays the
+// score out a few tunes at a turn beside the layout shown, and checks it and builds its performance
+// on a thread of its own. Play waits for the performance, and the tunes replaced are freed bit by bit.
+#include <chrono>
+
+#include <QElapsedTimer>
+
+#include "app/editor_options.h"
+#include "app/music_view.h"
+#include "app/music_view_background.h"
+#include "app/player_bar.h"
+#include "app/symbol_error_filter.h"
+#include "app/tlv95_doc.h"
+#include "app/tlv95_view.h"
+#include "app/wait_cursor.h"
+#include "app/zoom_field.h"
+#include "model/tune.h"
+#include "render/music_view_core.h"
+
+namespace {
+
+// What one turn of the event loop may spend on a live layout or on freeing tunes: well inside a frame,
+// so that a key pressed meanwhile is handled at once.
+constexpr auto STEP_BUDGET = std::chrono::milliseconds(4);
+
+}  // namespace
+
+void CMusicView::Refresh()
+{
+    if (!m_core || IsPlaying()) {
+        return;
+    }
+    CWaitCursor wait;
+    if (m_bar) {
+        m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
+    }
+    {
+        CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
+        PrepareForRebuild();
+        m_core->Refresh(&m_retired);
+    }
+    ShowNewLayout();
+    viewport()->repaint();
+    ScheduleFollowUps(false);
+}
+
+void CMusicView::PrepareForRebuild()
+{
+    AbandonLiveLayout();
+    CompleteBackgroundBuild();
+    // Until the performance is built again there is none, so that nothing plays symbols of the tunes
+    // about to be replaced.
+    m_host->ClearPerformance();
+    m_checkPending = false;
+    m_performancePending = false;
+    ForgetSymbols();
+}
+
+void CMusicView::ShowNewLayout()
+{
+    m_pointerBox.reset();
+    m_document.SetExtent(m_core->Extent());
+    SetScrollSizes();
+    IndexSymbols();
+    if (CTLV95View* script = ScriptView()) {
+        m_layoutText = script->GetText();
+    }
+    emit layoutDone();
+    viewport()->update();
+}
+
+void CMusicView::ScheduleFollowUps(bool beside)
+{
+    // The first build of a score writes its tempo line into the text: that stays with the program.
+    if (beside && !m_core->Settings().IsTempoDefaulted()) {
+        StartBackgroundBuild();
+    } else {
+        m_checkPending = true;
+        m_performancePending = true;
+    }
+    m_workTimer.start();
+}
+
+bool CMusicView::IsBackgroundWorkPending() const
+{
+    return m_checkPending || m_performancePending || m_background || !m_retired.empty() ||
+           (m_core && m_core->IsStepLayoutActive());
+}
+
+void CMusicView::FinishPendingWork()
+{
+    CompleteBackgroundBuild();
+    if (m_checkPending) {
+        m_checkPending = false;
+        SetProblems(CScoreChecker::Check(m_layoutText, m_core->ScreenTunes()), m_layoutText);
+    }
+    if (m_performancePending) {
+        m_performancePending = false;
+        PreparePerformance();
+    }
+}
+
+qint64 CMusicView::TakeLongestWorkTurnMicroseconds()
+{
+    const qint64 longest = m_longestWorkTurn;
+    m_longestWorkTurn = 0;
+    return longest;
+}
+
+void CMusicView::RunWorkTurn()
+{
+    if (!m_core) {
+        m_workTimer.stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (m_core->IsStepLayoutActive()) {
+        if (IsPlaying()) {
+            // The tune lists stay as they are while a tune plays.
+            AbandonLiveLayout();
+        } else {
+            bool complete = false;
+            {
+                CSymbolErrorFilter filter(true);
+                complete = m_core->StepLayout(std::chrono::steady_clock::now() + STEP_BUDGET);
+            }
+            // The tunes shown are replaced once nothing reads them any more.
+            if (complete && !(m_background && !m_background->done)) {
+                InstallLiveLayout();
+            }
+        }
+    } else if (m_checkPending) {
+        m_checkPending = false;
+        SetProblems(CScoreChecker::Check(m_layoutText, m_core->ScreenTunes()), m_layoutText);
+    } else if (m_performancePending) {
+        m_performancePending = false;
+        PreparePerformance();
+    } else if (!m_retired.empty()) {
+        FreeRetiredTunes();
+    } else {
+        m_workTimer.stop();
+    }
+    m_longestWorkTurn = std::max(m_longestWorkTurn, clock.nsecsElapsed() / 1000);
+}
+
+void CMusicView::FreeRetiredTunes()
+{
+    const auto deadline = std::chrono::steady_clock::now() + STEP_BUDGET;
+    while (!m_retired.empty() && std::chrono::steady_clock::now() < deadline) {
+        m_retired.pop_back();
+    }
+}
+
+bool CMusicView::StartLiveLayout()
+{
+    AbandonLiveLayout();
+    if (m_bar) {
+        m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
+    }
+    if (!m_core->BeginStepLayout()) {
+        return false;
+    }
+    m_workTimer.start();
+    return true;
+}
+
+void CMusicView::AbandonLiveLayout()
+{
+    if (m_core && m_core->IsStepLayoutActive()) {
+        m_core->AbandonStepLayout(m_retired);
+        m_workTimer.start();
+    }
+}
+
+void CMusicView::InstallLiveLayout()
+{
+    CTLV95View* script = ScriptView();
+    // Anything that changed the text meanwhile also asked for a layout of its own.
+    if (!script || script->GetText() != m_core->StepLayoutText()) {
+        AbandonLiveLayout();
+        return;
+    }
+    CompleteBackgroundBuild();
+    m_host->ClearPerformance();
+    m_checkPending = false;
+    m_performancePending = false;
+    ForgetSymbols();
+    {
+        CSymbolErrorFilter filter(true);
+        m_core->InstallStepLayout(m_retired);
+    }
+    ShowNewLayout();
+    ++m_liveLayouts;
+    ScheduleFollowUps(true);
+}
+
+void CMusicView::StartBackgroundBuild()
+{
+    CompleteBackgroundBuild();
+    auto build = std::make_unique<CBackgroundBuild>();
+    build->tunes = &m_core->ScreenTunes();
+    build->text = m_layoutText;
+    build->settings = m_core->Settings();
+    build->values = m_host->PlaybackValues();
+    build->context = m_host->BuildContextOf(build->settings, build->values);
+    CBackgroundBuild* raw = build.get();
+    m_background = std::move(build);
+    raw->thread = std::thread([this, raw] {
+        raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
+        ::PreparePerformance(*raw->tunes, raw->context, raw->performance, raw->messages);
+        raw->done = true;
+        QMetaObject::invokeMethod(
+            this, [this, raw] { TakeBackgroundBuild(raw); }, Qt::QueuedConnection);
+    });
+}
+
+void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
+{
+    // A build already taken, or waited for and taken, has gone.
+    if (!m_background || m_background.get() != build) {
+        return;
+    }
+    std::unique_ptr<CBackgroundBuild> taken = std::move(m_background);
+    taken->Join();
+    m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values);
+    SetProblems(std::move(taken->problems), std::move(taken->text));
+}
+
+void CMusicView::CompleteBackgroundBuild()
+{
+    if (m_background) {
+        TakeBackgroundBuild(m_background.get());
+    }
+}
