@@ -35,6 +35,14 @@ void CMusicPlayerHost::ClearPerformance()
     m_midiMessages.Clear();
 }
 
+void CMusicPlayerHost::TakePerformance(CPerformance& performance, CMidiMessageList& messages)
+{
+    performance = std::move(m_performance);
+    messages = std::move(m_midiMessages);
+    m_performance.Clear();
+    m_midiMessages.Clear();
+}
+
 const CInstrumentMappings& CMusicPlayerHost::Instruments() const
 {
     static const CInstrumentMappings defaults;

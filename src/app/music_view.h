@@ -203,16 +203,18 @@ private:
     void OnEditTimer();
     // Nothing may point into the screen tunes or build from them before they are replaced.
     void PrepareForRebuild();
-    void ShowNewLayout();
-    void ScheduleFollowUps(bool beside);
+    void ShowNewLayout(std::vector<const CMusicSymbol*>* prepared = nullptr);
+    void ScheduleFollowUps();
     void RunWorkTurn();
     bool StartLiveLayout();
     void AbandonLiveLayout();
     void InstallLiveLayout();
-    void StartBackgroundBuild();
+    void StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages);
     void TakeBackgroundBuild(CBackgroundBuild* build);
     void FreeRetiredTunes();
-    void IndexSymbols();
+    // The symbols written in the text of the screen tunes, or the list already made of them.
+    void IndexSymbols(std::vector<const CMusicSymbol*>* prepared = nullptr);
+    static void AppendTextOrder(const CTune& tune, std::vector<const CMusicSymbol*>& order);
     // The screen tunes are about to go: nothing may point into them.
     void ForgetSymbols();
     void LinkClickToText(CPoint point);
@@ -255,6 +257,9 @@ private:
     // The text the screen tunes were laid out from, as the check reads it.
     std::string m_layoutText;
     std::vector<std::unique_ptr<CTune>> m_retired;
+    // The text order of the live layout's tunes, made as they are built.
+    std::vector<const CMusicSymbol*> m_stepOrder;
+    std::size_t m_stepIndexed = 0;
     std::unique_ptr<CBackgroundBuild> m_background;
     // The screen symbols written in the text, in text order.
     std::vector<const CMusicSymbol*> m_textOrder;

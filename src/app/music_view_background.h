@@ -36,6 +36,10 @@ struct CBackgroundBuild {
     CPlaybackValues values;
     CBuildContext context;
 
+    // The lists of the layout replaced, freed on the thread.
+    CPerformance retiredPerformance;
+    CMidiMessageList retiredMessages;
+
     std::vector<CScoreProblem> problems;
     CPerformance performance;
     CMidiMessageList messages;

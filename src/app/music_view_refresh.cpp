@@ -20,9 +20,11 @@
 
 namespace {
 
-// What one turn of the event loop may spend on a live layout or on freeing tunes: well inside a frame,
-// so that a key pressed meanwhile is handled at once.
+// What one turn of the event loop may spend on a live layout, well inside a frame, so that a key
+// pressed meanwhile is handled at once; freeing gets less, since giving memory back to the system can
+// make a single tune's turn long.
 constexpr auto STEP_BUDGET = std::chrono::milliseconds(4);
+constexpr auto FREE_BUDGET = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -42,7 +44,7 @@ void CMusicView::Refresh()
     }
     ShowNewLayout();
     viewport()->repaint();
-    ScheduleFollowUps(false);
+    ScheduleFollowUps();
 }
 
 void CMusicView::PrepareForRebuild()
@@ -57,12 +59,12 @@ void CMusicView::PrepareForRebuild()
     ForgetSymbols();
 }
 
-void CMusicView::ShowNewLayout()
+void CMusicView::ShowNewLayout(std::vector<const CMusicSymbol*>* prepared)
 {
     m_pointerBox.reset();
     m_document.SetExtent(m_core->Extent());
     SetScrollSizes();
-    IndexSymbols();
+    IndexSymbols(prepared);
     if (CTLV95View* script = ScriptView()) {
         m_layoutText = script->GetText();
     }
@@ -70,15 +72,10 @@ void CMusicView::ShowNewLayout()
     viewport()->update();
 }
 
-void CMusicView::ScheduleFollowUps(bool beside)
+void CMusicView::ScheduleFollowUps()
 {
-    // The first build of a score writes its tempo line into the text: that stays with the program.
-    if (beside && !m_core->Settings().IsTempoDefaulted()) {
-        StartBackgroundBuild();
-    } else {
-        m_checkPending = true;
-        m_performancePending = true;
-    }
+    m_checkPending = true;
+    m_performancePending = true;
     m_workTimer.start();
 }
 
@@ -120,16 +117,19 @@ void CMusicView::RunWorkTurn()
         if (IsPlaying()) {
             // The tune lists stay as they are while a tune plays.
             AbandonLiveLayout();
-        } else {
-            bool complete = false;
+        } else if (!m_core->IsStepLayoutComplete()) {
             {
                 CSymbolErrorFilter filter(true);
-                complete = m_core->StepLayout(std::chrono::steady_clock::now() + STEP_BUDGET);
+                m_core->StepLayout(std::chrono::steady_clock::now() + STEP_BUDGET);
             }
-            // The tunes shown are replaced once nothing reads them any more.
-            if (complete && !(m_background && !m_background->done)) {
-                InstallLiveLayout();
+            // The links to the text are made as the tunes come, not all in the turn that shows them.
+            const auto& built = m_core->StepLayoutTunes();
+            for (; m_stepIndexed < built.size(); ++m_stepIndexed) {
+                AppendTextOrder(*built[m_stepIndexed], m_stepOrder);
             }
+        } else if (!(m_background && !m_background->done)) {
+            // In a turn of its own, once nothing reads the tunes shown any more.
+            InstallLiveLayout();
         }
     } else if (m_checkPending) {
         m_checkPending = false;
@@ -147,7 +147,7 @@ void CMusicView::RunWorkTurn()
 
 void CMusicView::FreeRetiredTunes()
 {
-    const auto deadline = std::chrono::steady_clock::now() + STEP_BUDGET;
+    const auto deadline = std::chrono::steady_clock::now() + FREE_BUDGET;
     while (!m_retired.empty() && std::chrono::steady_clock::now() < deadline) {
         m_retired.pop_back();
     }
@@ -162,6 +162,8 @@ bool CMusicView::StartLiveLayout()
     if (!m_core->BeginStepLayout()) {
         return false;
     }
+    m_stepOrder.clear();
+    m_stepIndexed = 0;
     m_workTimer.start();
     return true;
 }
@@ -169,6 +171,8 @@ bool CMusicView::StartLiveLayout()
 void CMusicView::AbandonLiveLayout()
 {
     if (m_core && m_core->IsStepLayoutActive()) {
+        m_stepOrder.clear();
+        m_stepIndexed = 0;
         m_core->AbandonStepLayout(m_retired);
         m_workTimer.start();
     }
@@ -183,7 +187,9 @@ void CMusicView::InstallLiveLayout()
         return;
     }
     CompleteBackgroundBuild();
-    m_host->ClearPerformance();
+    CPerformance oldPerformance;
+    CMidiMessageList oldMessages;
+    m_host->TakePerformance(oldPerformance, oldMessages);
     m_checkPending = false;
     m_performancePending = false;
     ForgetSymbols();
@@ -191,15 +197,23 @@ void CMusicView::InstallLiveLayout()
         CSymbolErrorFilter filter(true);
         m_core->InstallStepLayout(m_retired);
     }
-    ShowNewLayout();
+    m_stepIndexed = 0;
+    ShowNewLayout(&m_stepOrder);
     ++m_liveLayouts;
-    ScheduleFollowUps(true);
+    // The first build of a score writes its tempo line into the text: that stays with the program.
+    if (m_core->Settings().IsTempoDefaulted()) {
+        ScheduleFollowUps();
+    } else {
+        StartBackgroundBuild(std::move(oldPerformance), std::move(oldMessages));
+    }
 }
 
-void CMusicView::StartBackgroundBuild()
+void CMusicView::StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages)
 {
     CompleteBackgroundBuild();
     auto build = std::make_unique<CBackgroundBuild>();
+    build->retiredPerformance = std::move(retiredPerformance);
+    build->retiredMessages = std::move(retiredMessages);
     build->tunes = &m_core->ScreenTunes();
     build->text = m_layoutText;
     build->settings = m_core->Settings();
@@ -207,7 +221,10 @@ void CMusicView::StartBackgroundBuild()
     build->context = m_host->BuildContextOf(build->settings, build->values);
     CBackgroundBuild* raw = build.get();
     m_background = std::move(build);
+    m_workTimer.start();
     raw->thread = std::thread([this, raw] {
+        raw->retiredPerformance = CPerformance{};
+        raw->retiredMessages = CMidiMessageList{};
         raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
         ::PreparePerformance(*raw->tunes, raw->context, raw->performance, raw->messages);
         raw->done = true;

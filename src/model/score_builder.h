@@ -51,7 +51,8 @@ public:
     bool Step(std::chrono::steady_clock::time_point deadline);
     bool IsComplete() const { return m_complete; }
     const std::string& Text() const { return m_text; }
-    std::size_t TuneCount() const { return m_tunes.size(); }
+    // The tunes built so far; they stay where they are when taken.
+    const std::vector<std::unique_ptr<CTune>>& Tunes() const { return m_tunes; }
     // The tunes of a complete build, after the text item rewrites that BuildScore makes at its end.
     std::vector<std::unique_ptr<CTune>> Take();
     // The tunes built so far of a build given up; the text is left as it is.

@@ -113,10 +113,18 @@ bool CMusicViewCore::StepLayout(std::chrono::steady_clock::time_point deadline)
     return m_step && m_step->build->Step(deadline);
 }
 
+bool CMusicViewCore::IsStepLayoutComplete() const { return m_step && m_step->build->IsComplete(); }
+
 const std::string& CMusicViewCore::StepLayoutText() const
 {
     static const std::string none;
     return m_step ? m_step->build->Text() : none;
+}
+
+const std::vector<std::unique_ptr<CTune>>& CMusicViewCore::StepLayoutTunes() const
+{
+    static const std::vector<std::unique_ptr<CTune>> none;
+    return m_step ? m_step->build->Tunes() : none;
 }
 
 void CMusicViewCore::InstallStepLayout(std::vector<std::unique_ptr<CTune>>& retired)

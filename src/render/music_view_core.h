@@ -56,10 +56,12 @@ public:
     // cannot start so (before the first layout).
     bool BeginStepLayout();
     bool IsStepLayoutActive() const { return m_step != nullptr; }
+    bool IsStepLayoutComplete() const;
     // Builds until the deadline; true once the new layout is complete.
     bool StepLayout(std::chrono::steady_clock::time_point deadline);
-    // The text the new layout is made from.
+    // The text the new layout is made from, and its tunes built so far.
     const std::string& StepLayoutText() const;
+    const std::vector<std::unique_ptr<CTune>>& StepLayoutTunes() const;
     // A complete new layout becomes the screen layout; the tunes laid out before go to the caller.
     void InstallStepLayout(std::vector<std::unique_ptr<CTune>>& retired);
     // Gives up the new layout; its tunes built so far go to the caller.
