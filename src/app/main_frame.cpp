@@ -135,8 +135,7 @@ void CMainFrame::CreateActions()
     for (const CActionEntry& entry : ACTIONS) {
         MakeAction(entry.id, QString::fromLatin1(entry.label), QString::fromLatin1(entry.tip));
     }
-    for (int id :
-         {ID_WORD_WRAP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_PLAY, ID_CONTINUOUS, ID_STOP, ID_LIVE_ENGRAVE}) {
+    for (int id : {ID_WORD_WRAP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_PLAY, ID_CONTINUOUS, ID_STOP, ID_LIVE_ENGRAVE}) {
         m_actions[id]->setCheckable(true);
     }
     const struct {
