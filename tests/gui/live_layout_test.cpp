@@ -3,6 +3,8 @@
 // loop, beside the layout shown, with the same result as F5.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
 #include "fake_player.h"
+#include "language/symbol_dictionary.h"
 #include "gui_fixture.h"
 #include "gui_tests.h"
 #include "model/tune.h"
@@ -148,6 +151,46 @@ private slots:
         QObject::disconnect(connection);
         QCOMPARE(music->Problems().size(), std::size_t{1});
         QVERIFY(!music->Performance().IsEmpty());
+    }
+
+    // Only the tunes that can show are drawn, and the picture is still that of every tune drawn: here
+    // with the area's edge through a tune's header and another's music.
+    void PaintDrawsWhatEveryTuneDraws()
+    {
+        CGuiApp gui;
+        gui.Frame().resize(1000, 700);
+        gui.Frame().show();
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("paint.tvs"), LargeScore(SCORE_BYTES)));
+        CMusicView* music = gui.Music(doc);
+        QVERIFY(QTest::qWaitForWindowExposed(&gui.Frame()));
+        QVERIFY(WaitUntilIdle(music));
+        const auto& tunes = music->ScreenTunes();
+        QVERIFY(tunes.size() > 20);
+        for (const int y : {tunes[10]->GetY() + 5, tunes[20]->GetY() + tunes[20]->GetHeight() / 2}) {
+            music->ScrollTo(CPoint{0, y});
+            const CPoint s = music->ScrollPosition();
+            QCOMPARE(s.y, y);
+            const QImage shown = music->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage every(shown.size(), QImage::Format_RGB32);
+            every.fill(Qt::white);
+            {
+                QPainter painter(&every);
+                painter.translate(-s.x, -s.y);
+                painter.setClipRect(QRect(s.x, s.y, every.width(), every.height()));
+                CQtSurfaceOptions options;
+                options.pixelsPerInchX = music->logicalDpiX();
+                options.pixelsPerInchY = music->logicalDpiY();
+                options.printing = false;
+                CQtSurface surface(painter, options);
+                CDrawStyle style;
+                style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+                DrawScore(surface, tunes, style);
+            }
+            QVERIFY(shown == every);
+            // Not a blank picture compared with a blank one.
+            QVERIFY(shown != QImage(shown.size(), QImage::Format_RGB32));
+        }
+        doc->SetModifiedFlag(false);
     }
 
     // A live layout of a large score takes many turns of the event loop; until it is complete the
