@@ -46,6 +46,7 @@ void CMusicView::OnScriptEdited()
     m_editTimer.start();
     // A layout of the text as it was is of no use any more.
     AbandonLiveLayout();
+    AbandonStepCheck();
 }
 
 void CMusicView::OnEditTimer()
@@ -80,7 +81,9 @@ void CMusicView::OnEditTimer()
         });
         return;
     }
-    CheckNow();
+    if (!StartStepCheck()) {
+        CheckNow();
+    }
 }
 
 void CMusicView::CheckNow()

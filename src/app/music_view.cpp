@@ -16,6 +16,7 @@
 #include "app/wait_cursor.h"
 #include "app/zoom_field.h"
 #include "language/symbol_dictionary.h"
+#include "model/score_builder.h"
 #include "model/tune.h"
 #include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
@@ -52,6 +53,7 @@ CMusicView::~CMusicView()
         m_background->Join();
         m_background.reset();
     }
+    m_checkBuild.reset();
     m_retired.clear();
     m_core.reset();
     m_measure.reset();

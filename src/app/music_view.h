@@ -18,6 +18,7 @@
 
 struct CBackgroundBuild;
 class CMusicSymbol;
+class CScoreBuild;
 class QPainter;
 class QWheelEvent;
 class CMusicViewCore;
@@ -212,6 +213,11 @@ private:
     void StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages);
     void TakeBackgroundBuild(CBackgroundBuild* build);
     void FreeRetiredTunes();
+    // The check after a pause in the typing, with engraving while typing off: the text laid out a few
+    // tunes at a turn with the fonts shown, then checked beside the program.
+    bool StartStepCheck();
+    void AbandonStepCheck();
+    void StepCheck();
     // The symbols written in the text of the screen tunes, or the list already made of them.
     void IndexSymbols(std::vector<const CMusicSymbol*>* prepared = nullptr);
     static void AppendTextOrder(const CTune& tune, std::vector<const CMusicSymbol*>& order);
@@ -258,6 +264,7 @@ private:
     std::string m_layoutText;
     std::vector<std::unique_ptr<CTune>> m_retired;
     // The text order of the live layout's tunes, made as they are built.
+    std::unique_ptr<CScoreBuild> m_checkBuild;
     std::vector<const CMusicSymbol*> m_stepOrder;
     std::size_t m_stepIndexed = 0;
     std::unique_ptr<CBackgroundBuild> m_background;

@@ -16,7 +16,8 @@ class CTune;
 
 // The check and the performance of a live layout, built on a thread of their own so that no key
 // waits for them. The thread only reads the screen tunes, which stay as they are until it is joined,
-// and copies of the settings and playback values; it writes nothing the program shows or plays.
+// and copies of the settings and playback values; it writes nothing the program shows or plays. The
+// check after a pause with engraving while typing off reads tunes of its own instead.
 struct CBackgroundBuild {
     CBackgroundBuild() = default;
     ~CBackgroundBuild() { Join(); }
@@ -31,6 +32,9 @@ struct CBackgroundBuild {
     }
 
     const std::vector<std::unique_ptr<CTune>>* tunes = nullptr;
+    // The tunes of a check alone, laid out for it and freed by the program after it; no performance then.
+    std::vector<std::unique_ptr<CTune>> ownTunes;
+    bool checkOnly = false;
     std::string text;
     CTuneSettings settings;
     CPlaybackValues values;

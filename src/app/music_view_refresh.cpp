@@ -15,7 +15,10 @@
 #include "app/tlv95_view.h"
 #include "app/wait_cursor.h"
 #include "app/zoom_field.h"
+#include "language/symbol_dictionary.h"
+#include "model/score_builder.h"
 #include "model/tune.h"
+#include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
 
 namespace {
@@ -50,6 +53,8 @@ void CMusicView::Refresh()
 void CMusicView::PrepareForRebuild()
 {
     AbandonLiveLayout();
+    // It measures with the fonts about to be replaced.
+    AbandonStepCheck();
     CompleteBackgroundBuild();
     // Until the performance is built again there is none, so that nothing plays symbols of the tunes
     // about to be replaced.
@@ -81,7 +86,7 @@ void CMusicView::ScheduleFollowUps()
 
 bool CMusicView::IsBackgroundWorkPending() const
 {
-    return m_checkPending || m_performancePending || m_background || !m_retired.empty() ||
+    return m_checkPending || m_performancePending || m_background || m_checkBuild || !m_retired.empty() ||
            (m_core && m_core->IsStepLayoutActive());
 }
 
@@ -131,6 +136,8 @@ void CMusicView::RunWorkTurn()
             // In a turn of its own, once nothing reads the tunes shown any more.
             InstallLiveLayout();
         }
+    } else if (m_checkBuild) {
+        StepCheck();
     } else if (m_checkPending) {
         m_checkPending = false;
         SetProblems(CScoreChecker::Check(m_layoutText, m_core->ScreenTunes()), m_layoutText);
@@ -187,6 +194,7 @@ void CMusicView::InstallLiveLayout()
         return;
     }
     CompleteBackgroundBuild();
+    AbandonStepCheck();
     CPerformance oldPerformance;
     CMidiMessageList oldMessages;
     m_host->TakePerformance(oldPerformance, oldMessages);
@@ -241,8 +249,75 @@ void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
     }
     std::unique_ptr<CBackgroundBuild> taken = std::move(m_background);
     taken->Join();
-    m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values);
+    if (taken->checkOnly) {
+        for (auto& tune : taken->ownTunes) {
+            m_retired.push_back(std::move(tune));
+        }
+        m_workTimer.start();
+    } else {
+        m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values);
+    }
     SetProblems(std::move(taken->problems), std::move(taken->text));
+}
+
+bool CMusicView::StartStepCheck()
+{
+    AbandonStepCheck();
+    CTLV95View* script = ScriptView();
+    if (!script || !m_core || m_core->GetH() <= 0) {
+        return false;
+    }
+    CLayoutParams params;
+    params.fonts = &m_core->FontSet();
+    params.dc = m_measure.get();
+    params.leftX = LeftMargin();
+    params.staffSize = m_core->GetH();
+    params.spacingPercentage = m_core->Settings().FontSizes().spacingPercentage;
+    params.alignBars = m_core->Settings().Format().alignBars != 0;
+    params.dictionary = &CSymbolDictionary::Instance();
+    m_checkBuild = std::make_unique<CScoreBuild>(script->GetText(), params);
+    m_workTimer.start();
+    return true;
+}
+
+void CMusicView::AbandonStepCheck()
+{
+    if (!m_checkBuild) {
+        return;
+    }
+    for (auto& tune : m_checkBuild->TakePartial()) {
+        m_retired.push_back(std::move(tune));
+    }
+    m_checkBuild.reset();
+    m_workTimer.start();
+}
+
+void CMusicView::StepCheck()
+{
+    if (!m_checkBuild->IsComplete()) {
+        CSymbolErrorFilter filter(true);
+        m_checkBuild->Step(std::chrono::steady_clock::now() + STEP_BUDGET);
+        return;
+    }
+    // One build beside the program at a time; a live layout's waits for nothing.
+    if (m_background && !m_background->done) {
+        return;
+    }
+    CompleteBackgroundBuild();
+    auto build = std::make_unique<CBackgroundBuild>();
+    build->checkOnly = true;
+    build->text = m_checkBuild->Text();
+    build->ownTunes = m_checkBuild->Take();
+    m_checkBuild.reset();
+    build->tunes = &build->ownTunes;
+    CBackgroundBuild* raw = build.get();
+    m_background = std::move(build);
+    raw->thread = std::thread([this, raw] {
+        raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
+        raw->done = true;
+        QMetaObject::invokeMethod(
+            this, [this, raw] { TakeBackgroundBuild(raw); }, Qt::QueuedConnection);
+    });
 }
 
 void CMusicView::CompleteBackgroundBuild()

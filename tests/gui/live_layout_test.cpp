@@ -1,6 +1,8 @@
 // A new layout never holds the program up: F5 paints before it checks the score and builds its
 // performance, and engraving while typing lays a large score out a few tunes at a turn of the event
 // loop, beside the layout shown, with the same result as F5.
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -31,10 +33,10 @@ constexpr std::size_t SCORE_BYTES = 0x3FFFF;
 // The largest score, with room for the keys typed.
 constexpr std::size_t LARGEST_BYTES = 0xFFFFF - 4096;
 
-// Engraving while typing on for one test, off again however it ends.
+// Engraving while typing on (or as asked) for one test, off again however it ends.
 class CLiveOn {
 public:
-    CLiveOn() { CEditorOptions::Instance().SetEngraveWhileTyping(true); }
+    explicit CLiveOn(bool on = true) { CEditorOptions::Instance().SetEngraveWhileTyping(on); }
     ~CLiveOn() { CEditorOptions::Instance().SetEngraveWhileTyping(false); }
     CLiveOn(const CLiveOn&) = delete;
     CLiveOn& operator=(const CLiveOn&) = delete;
@@ -281,30 +283,45 @@ private slots:
     }
 
     // The longest turn of the work after an edit stays a small part of what laying the whole score out
-    // at once takes (both measured here, under the same load).
-    void LiveTurnsAreShort()
+    // at once takes (both measured here, under the same load): with engraving while typing on, and off,
+    // when the pause brings the check alone.
+    void WorkAfterAnEditComesInShortTurns()
     {
-        CGuiApp gui;
-        CLiveOn live;
-        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("turns.tvs"), LargeScore(LARGEST_BYTES)));
-        CTLV95View* script = gui.Script(doc);
-        CMusicView* music = gui.Music(doc);
-        QVERIFY(WaitUntilIdle(music));
-        // F5 lays the whole score out in one turn before it paints.
-        QElapsedTimer whole;
-        whole.start();
-        music->Refresh();
-        const qint64 wholeUs = whole.nsecsElapsed() / 1000;
-        QVERIFY(WaitUntilIdle(music));
-        music->TakeLongestWorkTurnMicroseconds();
-        const int before = music->LiveLayoutCount();
-        TypeAt(script, script->GetText().find("dbc Cr_8"), QStringLiteral("HA_4 "));
-        QTRY_COMPARE_WITH_TIMEOUT(music->LiveLayoutCount(), before + 1, WAIT_MS);
-        QVERIFY(WaitUntilIdle(music));
-        const qint64 longestUs = music->TakeLongestWorkTurnMicroseconds();
-        QVERIFY2(longestUs * 3 < wholeUs,
-                 qPrintable(QStringLiteral("longest turn %1 us, whole layout %2 us").arg(longestUs).arg(wholeUs)));
-        doc->SetModifiedFlag(false);
+        for (const bool engrave : {true, false}) {
+            CGuiApp gui;
+            CLiveOn live(engrave);
+            CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("turns.tvs"), LargeScore(LARGEST_BYTES)));
+            CTLV95View* script = gui.Script(doc);
+            CMusicView* music = gui.Music(doc);
+            QVERIFY(WaitUntilIdle(music));
+            // F5 lays the whole score out in one turn before it paints.
+            QElapsedTimer whole;
+            whole.start();
+            music->Refresh();
+            const qint64 wholeUs = whole.nsecsElapsed() / 1000;
+            QVERIFY(WaitUntilIdle(music));
+            QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{0});
+            const int layouts = music->LiveLayoutCount();
+            TypeAt(script, script->GetText().find("dbc Cr_8"), QStringLiteral("LAA_4 "));
+            // Each pass of the event loop is what a key pressed then would wait for.
+            qint64 longestUs = 0;
+            QElapsedTimer waited;
+            waited.start();
+            while ((music->IsEditPending() || music->IsBackgroundWorkPending()) && waited.elapsed() < WAIT_MS) {
+                QElapsedTimer turn;
+                turn.start();
+                QApplication::processEvents();
+                longestUs = std::max(longestUs, turn.nsecsElapsed() / 1000);
+            }
+            QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{1});
+            QCOMPARE(music->LiveLayoutCount(), engrave ? layouts + 1 : layouts);
+            QVERIFY2(longestUs * 3 < wholeUs,
+                     qPrintable(QStringLiteral("live %1: longest turn %2 us, whole layout %3 us")
+                                    .arg(engrave)
+                                    .arg(longestUs)
+                                    .arg(wholeUs)));
+            doc->SetModifiedFlag(false);
+        }
     }
 };
 
