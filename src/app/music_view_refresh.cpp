@@ -247,6 +247,8 @@ void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
     if (!m_background || m_background.get() != build) {
         return;
     }
+    QElapsedTimer clock;
+    clock.start();
     std::unique_ptr<CBackgroundBuild> taken = std::move(m_background);
     taken->Join();
     if (taken->checkOnly) {
@@ -258,6 +260,8 @@ void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
         m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values);
     }
     SetProblems(std::move(taken->problems), std::move(taken->text));
+    taken.reset();
+    m_longestWorkTurn = std::max(m_longestWorkTurn, clock.nsecsElapsed() / 1000);
 }
 
 bool CMusicView::StartStepCheck()
