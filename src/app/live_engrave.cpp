@@ -41,7 +41,13 @@ void CMusicView::ConnectScriptView()
             Qt::UniqueConnection);
 }
 
-void CMusicView::OnScriptEdited() { m_editTimer.start(); }
+void CMusicView::OnScriptEdited()
+{
+    m_editTimer.start();
+    // A layout of the text as it was is of no use any more.
+    AbandonLiveLayout();
+    AbandonStepCheck();
+}
 
 void CMusicView::OnEditTimer()
 {
@@ -50,16 +56,19 @@ void CMusicView::OnEditTimer()
     }
     // The tune lists stay as they are while a tune plays; the check alone does not touch them.
     if (CEditorOptions::Instance().EngraveWhileTyping() && !IsPlaying()) {
-        // A refresh in two turns of the event loop: a key pressed meanwhile waits for the layout or for
-        // the performance, not for both. Until the performance is built again there is none, so that
-        // nothing plays symbols of the tunes just replaced.
-        m_host->ClearPerformance();
+        // A few tunes at a turn of the event loop, the layout shown staying until the new one is
+        // complete.
+        if (StartLiveLayout()) {
+            return;
+        }
+        // Before the first layout, all at once, in two turns: a key pressed meanwhile waits for the
+        // layout or for the performance, not for both.
         {
             CSymbolErrorFilter filter(true);
             if (m_bar) {
                 m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
             }
-            ForgetSymbols();
+            PrepareForRebuild();
             m_core->Refresh();
         }
         AfterLayout();
@@ -72,7 +81,9 @@ void CMusicView::OnEditTimer()
         });
         return;
     }
-    CheckNow();
+    if (!StartStepCheck()) {
+        CheckNow();
+    }
 }
 
 void CMusicView::CheckNow()

@@ -35,6 +35,14 @@ void CMusicPlayerHost::ClearPerformance()
     m_midiMessages.Clear();
 }
 
+void CMusicPlayerHost::TakePerformance(CPerformance& performance, CMidiMessageList& messages)
+{
+    performance = std::move(m_performance);
+    messages = std::move(m_midiMessages);
+    m_performance.Clear();
+    m_midiMessages.Clear();
+}
+
 const CInstrumentMappings& CMusicPlayerHost::Instruments() const
 {
     static const CInstrumentMappings defaults;
@@ -43,22 +51,41 @@ const CInstrumentMappings& CMusicPlayerHost::Instruments() const
 
 int CMusicPlayerHost::StaffSize() const { return m_view.Core() ? m_view.Core()->GetH() : 130; }
 
-void CMusicPlayerHost::PreparePerformance()
+void CMusicPlayerHost::InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages,
+                                          const CPlaybackValues& values)
 {
-    CMusicViewCore* core = m_view.Core();
-    if (!core || IsPlaying()) {
+    if (IsPlaying()) {
         return;
     }
+    m_performance = std::move(performance);
+    m_midiMessages = std::move(messages);
+    m_values = values;
+}
+
+CBuildContext CMusicPlayerHost::BuildContextOf(CTuneSettings& settings, CPlaybackValues& values) const
+{
     CBuildContext context;
-    context.settings = &core->Settings();
-    context.scriptView = m_view.GetDocument().GetScriptView();
-    context.values = &m_values;
+    context.settings = &settings;
+    context.values = &values;
     context.fermataPercentage = m_playOptions.GetFermataDuration();
     CTimeCaps caps;
     if (CMmTimer::Shared().GetDevCaps(caps) == MMTIMER_NOERROR) {
         context.timeCaps = caps;
     }
     context.playing = IsPlaying();
+    return context;
+}
+
+void CMusicPlayerHost::PreparePerformance()
+{
+    CMusicViewCore* core = m_view.Core();
+    if (!core || IsPlaying()) {
+        return;
+    }
+    // A build running elsewhere would replace this one with an older result.
+    m_view.CompleteBackgroundBuild();
+    CBuildContext context = BuildContextOf(core->Settings(), m_values);
+    context.scriptView = m_view.GetDocument().GetScriptView();
     ::PreparePerformance(core->ScreenTunes(), context, m_performance, m_midiMessages);
 }
 

@@ -31,6 +31,13 @@ public:
     CPlayOptions& PlayOptions() { return m_playOptions; }
     // No performance until the next build, so that nothing plays symbols of tunes about to be replaced.
     void ClearPerformance();
+    // The same, handing the lists over to be freed elsewhere.
+    void TakePerformance(CPerformance& performance, CMidiMessageList& messages);
+    // What a build elsewhere made from the screen tunes as they stand: it becomes what the player plays.
+    void InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages, const CPlaybackValues& values);
+    // What a build elsewhere starts from: the context of this host's own build, reading copies that the
+    // caller keeps, and writing no text.
+    CBuildContext BuildContextOf(CTuneSettings& settings, CPlaybackValues& values) const;
 
     // The transport commands and their state; false for any other command.
     bool OnPlayerCommand(int id);

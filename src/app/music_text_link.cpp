@@ -78,7 +78,22 @@ void CMusicView::ForgetSymbols()
     m_caretSymbol = nullptr;
 }
 
-void CMusicView::IndexSymbols()
+void CMusicView::AppendTextOrder(const CTune& tune, std::vector<const CMusicSymbol*>& order)
+{
+    for (const auto& section : tune.GetSections()) {
+        for (const auto& staff : section->GetStaves()) {
+            for (const auto& bar : staff->GetBars()) {
+                for (const auto& symbol : bar->GetSymbols()) {
+                    if (symbol->GetTextOffset() != NO_TEXT_OFFSET && symbol->GetTextLength() > 0) {
+                        order.push_back(symbol.get());
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CMusicView::IndexSymbols(std::vector<const CMusicSymbol*>* prepared)
 {
     m_textOrder.clear();
     m_caretSymbol = nullptr;
@@ -86,22 +101,21 @@ void CMusicView::IndexSymbols()
     if (const CTLV95View* script = ScriptView()) {
         m_laidOutLines.Build(script->GetText());
     }
-    for (const auto& tune : ScreenTunes()) {
-        for (const auto& section : tune->GetSections()) {
-            for (const auto& staff : section->GetStaves()) {
-                for (const auto& bar : staff->GetBars()) {
-                    for (const auto& symbol : bar->GetSymbols()) {
-                        if (symbol->GetTextOffset() != NO_TEXT_OFFSET && symbol->GetTextLength() > 0) {
-                            m_textOrder.push_back(symbol.get());
-                        }
-                    }
-                }
-            }
+    if (prepared) {
+        m_textOrder = std::move(*prepared);
+        prepared->clear();
+    } else {
+        for (const auto& tune : ScreenTunes()) {
+            AppendTextOrder(*tune, m_textOrder);
         }
     }
-    std::stable_sort(m_textOrder.begin(), m_textOrder.end(), [](const CMusicSymbol* a, const CMusicSymbol* b) {
+    const auto byOffset = [](const CMusicSymbol* a, const CMusicSymbol* b) {
         return a->GetTextOffset() < b->GetTextOffset();
-    });
+    };
+    // The layout meets the tokens in text order but for a few symbols it places elsewhere.
+    if (!std::is_sorted(m_textOrder.begin(), m_textOrder.end(), byOffset)) {
+        std::stable_sort(m_textOrder.begin(), m_textOrder.end(), byOffset);
+    }
     OnScriptCaretMoved();
 }
 

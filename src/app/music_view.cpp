@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "app/app_ids.h"
+#include "app/music_view_background.h"
 #include "app/editor_options.h"
 #include "app/player_bar.h"
 #include "app/posted_command.h"
@@ -15,6 +16,7 @@
 #include "app/wait_cursor.h"
 #include "app/zoom_field.h"
 #include "language/symbol_dictionary.h"
+#include "model/score_builder.h"
 #include "model/tune.h"
 #include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
@@ -37,6 +39,8 @@ CMusicView::CMusicView(CTLV95Doc& document, QWidget* parent) : QAbstractScrollAr
     verticalScrollBar()->setRange(0, 0);
     m_selectionTimer.setInterval(SELECTION_TIMER_INTERVAL_MS);
     connect(&m_selectionTimer, &QTimer::timeout, this, &CMusicView::OnSelectionTimer);
+    m_workTimer.setInterval(0);
+    connect(&m_workTimer, &QTimer::timeout, this, &CMusicView::RunWorkTurn);
     m_host = std::make_unique<CMusicPlayerHost>(*this);
 }
 
@@ -44,6 +48,13 @@ CMusicView::~CMusicView()
 {
     // A running player must not outlive the tunes and lists it reads.
     m_host->ReleasePlayer();
+    m_workTimer.stop();
+    if (m_background) {
+        m_background->Join();
+        m_background.reset();
+    }
+    m_checkBuild.reset();
+    m_retired.clear();
     m_core.reset();
     m_measure.reset();
 }
@@ -122,25 +133,6 @@ void CMusicView::AfterLayout()
     emit layoutDone();
 }
 
-void CMusicView::Refresh()
-{
-    if (!m_core || IsPlaying()) {
-        return;
-    }
-    CWaitCursor wait;
-    if (m_bar) {
-        m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
-    }
-    {
-        CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
-        ForgetSymbols();
-        m_core->Refresh();
-    }
-    AfterLayout();
-    PreparePerformance();
-    viewport()->update();
-}
-
 void CMusicView::OnZoomSelChange()
 {
     if (!m_core || !m_bar || IsPlaying()) {
@@ -161,7 +153,7 @@ void CMusicView::ApplyTypedScale()
     CWaitCursor wait;
     {
         CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
-        ForgetSymbols();
+        PrepareForRebuild();
         m_core->Zoom(m_bar->ZoomField()->text().toStdString());
     }
     AfterLayout();

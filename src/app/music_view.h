@@ -16,7 +16,9 @@
 #include "model/score_checker.h"
 #include "platform/geometry.h"
 
+struct CBackgroundBuild;
 class CMusicSymbol;
+class CScoreBuild;
 class QPainter;
 class QWheelEvent;
 class CMusicViewCore;
@@ -123,6 +125,16 @@ public:
     bool IsEditPending() const { return m_editTimer.isActive(); }
     // How many layouts engraving while typing has made (for measuring and tests).
     int LiveLayoutCount() const { return m_liveLayouts; }
+    // Work that follows a layout in later turns of the event loop (music_view_refresh.cpp): a live
+    // layout made a few tunes at a turn, the check and the performance, freeing the tunes replaced.
+    bool IsBackgroundWorkPending() const;
+    // Does now what is left of it, for what needs the check or the performance at once.
+    void FinishPendingWork();
+    // Waits for the check and the performance built beside the program, and takes them: the screen
+    // tunes they read may then change.
+    void CompleteBackgroundBuild();
+    // The longest time one turn of that work took since the last call (for measuring and tests).
+    qint64 TakeLongestWorkTurnMicroseconds();
     // The symbol whose token holds the byte, or the nearest before it, from the last layout.
     const CMusicSymbol* SymbolAtText(std::size_t byte) const;
     // The symbol under a point of the layout, tokens written in the text preferred.
@@ -190,7 +202,25 @@ private:
     void CheckAfterLayout();
     void SetProblems(std::vector<CScoreProblem> problems, std::string text);
     void OnEditTimer();
-    void IndexSymbols();
+    // Nothing may point into the screen tunes or build from them before they are replaced.
+    void PrepareForRebuild();
+    void ShowNewLayout(std::vector<const CMusicSymbol*>* prepared = nullptr);
+    void ScheduleFollowUps();
+    void RunWorkTurn();
+    bool StartLiveLayout();
+    void AbandonLiveLayout();
+    void InstallLiveLayout();
+    void StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages);
+    void TakeBackgroundBuild(CBackgroundBuild* build);
+    void FreeRetiredTunes();
+    // The check after a pause in the typing, with engraving while typing off: the text laid out a few
+    // tunes at a turn with the fonts shown, then checked beside the program.
+    bool StartStepCheck();
+    void AbandonStepCheck();
+    void StepCheck();
+    // The symbols written in the text of the screen tunes, or the list already made of them.
+    void IndexSymbols(std::vector<const CMusicSymbol*>* prepared = nullptr);
+    static void AppendTextOrder(const CTune& tune, std::vector<const CMusicSymbol*>& order);
     // The screen tunes are about to go: nothing may point into them.
     void ForgetSymbols();
     void LinkClickToText(CPoint point);
@@ -225,6 +255,19 @@ private:
     std::string m_checkedText;
     QTimer m_editTimer;
     int m_liveLayouts = 0;
+    // One step of the work after a layout at every turn of the event loop.
+    QTimer m_workTimer;
+    qint64 m_longestWorkTurn = 0;
+    bool m_checkPending = false;
+    bool m_performancePending = false;
+    // The text the screen tunes were laid out from, as the check reads it.
+    std::string m_layoutText;
+    std::vector<std::unique_ptr<CTune>> m_retired;
+    // The text order of the live layout's tunes, made as they are built.
+    std::unique_ptr<CScoreBuild> m_checkBuild;
+    std::vector<const CMusicSymbol*> m_stepOrder;
+    std::size_t m_stepIndexed = 0;
+    std::unique_ptr<CBackgroundBuild> m_background;
     // The screen symbols written in the text, in text order.
     std::vector<const CMusicSymbol*> m_textOrder;
     const CMusicSymbol* m_caretSymbol = nullptr;

@@ -207,6 +207,7 @@ void CMusicView::CopyToClipboard()
 
 void CMusicView::SaveAsMidi()
 {
+    FinishPendingWork();
     if (RefuseEmptyMidiExport(Performance())) {
         return;
     }
@@ -221,6 +222,7 @@ void CMusicView::SaveAsMidi()
     if (speaker) {
         values.outputIsSpeaker = false;
         Refresh();
+        FinishPendingWork();
     }
     const int chanter = m_bar ? m_bar->Slider(IDC_CHANTER_SLIDER)->value() : INITIAL_CHANTER_VOLUME;
     const int tenor = m_bar ? m_bar->Slider(IDC_TENOR_SLIDER)->value() : INITIAL_TENOR_VOLUME;

@@ -55,6 +55,9 @@ void CMusicView::ApplyPlayMusicSetup(const CPlayMusicSetupValues& values)
     if (!m_core) {
         return;
     }
+    // The settings and tunes change here: a layout or build made beside them would undo that.
+    AbandonLiveLayout();
+    CompleteBackgroundBuild();
     CTuneSettings& settings = m_core->Settings();
     settings.SetTuneTempo(values.tuneTempo);
     settings.GracenoteDurations() = values.gracenoteDurations;
@@ -174,6 +177,9 @@ bool CMusicView::ApplyTextSetup(const CTextSetupValues& values)
     if (!m_core) {
         return false;
     }
+    // The settings and tunes change here: a layout or build made beside them would undo that.
+    AbandonLiveLayout();
+    CompleteBackgroundBuild();
     CTune* tune = nullptr;
     CTextItem* item = nullptr;
     for (const auto& candidate : m_core->ScreenTunes()) {

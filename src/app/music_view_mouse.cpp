@@ -50,6 +50,8 @@ void CMusicView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const CPoint point = ToLayout(event->position().toPoint());
+    // Selecting marks the screen tunes, which a build beside the program may be reading.
+    CompleteBackgroundBuild();
     for (const auto& tune : ScreenTunes()) {
         tune->ClearTextSelection();
         if (CTextItem* item = tune->TextItemAt(point)) {
@@ -107,6 +109,7 @@ void CMusicView::mouseReleaseEvent(QMouseEvent* event)
 
 void CMusicView::MarginSelect()
 {
+    CompleteBackgroundBuild();
     // Everything right of and below the remembered click: from there to the end of the music.
     const auto redraw = [this](const CMusicSymbol& symbol) { RepaintLayout(MusicSelection::RedrawBox(symbol)); };
     MusicSelection::ClearAll(ScreenTunes(), redraw);
@@ -133,6 +136,7 @@ void CMusicView::RepaintBandOutline(const CRect& band)
 
 void CMusicView::StartRubberBand(CPoint start)
 {
+    CompleteBackgroundBuild();
     MusicSelection::ClearAll(ScreenTunes(),
                              [this](const CMusicSymbol& symbol) { RepaintLayout(MusicSelection::RedrawBox(symbol)); });
     m_bandStart = start;
@@ -145,6 +149,7 @@ void CMusicView::StartRubberBand(CPoint start)
 
 void CMusicView::TrackRubberBand(CPoint end)
 {
+    CompleteBackgroundBuild();
     const CRect old = RubberBand();
     RepaintBandOutline(old);
     m_bandEnd = end;

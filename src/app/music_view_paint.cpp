@@ -9,6 +9,9 @@
 #include <QPainter>
 
 #include "language/symbol_dictionary.h"
+#include "model/section.h"
+#include "model/text_item.h"
+#include "model/tune.h"
 #include "platform/qt/qt_surface.h"
 #include "render/music_view_core.h"
 #include "render/score_drawing.h"
@@ -19,6 +22,31 @@ QRect ToQRect(const CRect& rect)
 {
     const CRect r = rect.Normalized();
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Whether any of the tune can fall in the area: its sections are drawn only where visible, but its texts
+// always are, and a large score has hundreds of tunes out of sight. A text's ink may pass its box by a
+// little (an italic's slant), so the box counts with room around it.
+bool TuneMayShow(const CTune& tune, const CRect& area)
+{
+    const CRect span = tune.GetRect();
+    if (span.top < area.bottom && area.top < span.bottom) {
+        return true;
+    }
+    for (const auto& section : tune.GetSections()) {
+        if (section->GetRect().Normalized().Intersects(area)) {
+            return true;
+        }
+    }
+    for (const auto& item : tune.GetTextItems()) {
+        const CRect box = item->GetRect().Normalized();
+        const int room = std::max(1, box.Height());
+        const CRect wide{box.left - room, box.top - room, box.right + room, box.bottom + room};
+        if (wide.Intersects(area)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -63,7 +91,11 @@ void CMusicView::paintEvent(QPaintEvent* event)
         CQtSurface surface(painter, ScreenOptions());
         CDrawStyle style;
         style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
-        DrawScore(surface, m_core->ScreenTunes(), style);
+        for (const auto& tune : m_core->ScreenTunes()) {
+            if (TuneMayShow(*tune, m_lastPaintArea)) {
+                DrawTune(surface, *tune, style);
+            }
+        }
         PaintCaretMark(painter);
     }
     painter.setClipping(false);

@@ -74,6 +74,10 @@ public:
     }
 
     std::vector<std::unique_ptr<CTune>> Build();
+    // One tune more, placed below those built so far; false when the text is used up.
+    bool BuildNext(std::vector<std::unique_ptr<CTune>>& tunes);
+    // The text item rewrites of the whole build, once every tune is built.
+    void Finish();
 
 private:
     enum class HeaderRead { Item, End, Skip };
@@ -98,6 +102,8 @@ private:
     CLayoutContext& m_ctx;
     // Where the remaining text starts.
     std::size_t m_pos = 0;
+    // Where the next tune starts down the page.
+    int m_y = 0;
     // The rewrites of this build, joined with the text between them: one replacement of
     // [m_rewriteStart, m_rewriteEnd) at the end keeps a score of many old items linear.
     std::size_t m_rewriteStart = npos;
@@ -120,18 +126,33 @@ private:
 std::vector<std::unique_ptr<CTune>> CScoreBuilder::Build()
 {
     std::vector<std::unique_ptr<CTune>> tunes;
-    int y = m_params.topY;
-    while (m_pos < m_text.size()) {
-        const std::size_t index = tunes.size();
-        const bool placed = m_params.tuneLeftX && index < m_params.tuneLeftX->size();
-        auto tune = BuildTune(placed ? (*m_params.tuneLeftX)[index] : m_params.leftX, y);
-        y += tune->GetHeight();
-        tunes.push_back(std::move(tune));
+    while (BuildNext(tunes)) {
     }
+    Finish();
+    return tunes;
+}
+
+bool CScoreBuilder::BuildNext(std::vector<std::unique_ptr<CTune>>& tunes)
+{
+    if (m_pos >= m_text.size()) {
+        return false;
+    }
+    if (tunes.empty()) {
+        m_y = m_params.topY;
+    }
+    const std::size_t index = tunes.size();
+    const bool placed = m_params.tuneLeftX && index < m_params.tuneLeftX->size();
+    auto tune = BuildTune(placed ? (*m_params.tuneLeftX)[index] : m_params.leftX, m_y);
+    m_y += tune->GetHeight();
+    tunes.push_back(std::move(tune));
+    return true;
+}
+
+void CScoreBuilder::Finish()
+{
     if (m_params.scriptView && m_rewriteStart != npos) {
         ReplaceRange(*m_params.scriptView, m_rewriteStart, m_rewriteEnd, m_rewriteText);
     }
-    return tunes;
 }
 
 std::size_t CScoreBuilder::StaffStart(std::size_t amp, std::size_t lowerBound) const
@@ -498,4 +519,48 @@ std::vector<std::unique_ptr<CTune>> BuildScore(const std::string& scoreText, con
     ctx.scoreText = scoreText.data();
     CScoreBuilder builder(scoreText, params, ctx);
     return builder.Build();
+}
+
+CScoreBuild::CScoreBuild(std::string text, const CLayoutParams& params) : m_text(std::move(text)), m_params(params)
+{
+    if (!m_params.fonts || !m_params.dc) {
+        m_complete = true;
+        return;
+    }
+    const CSymbolDictionary& dictionary = m_params.dictionary ? *m_params.dictionary : CSymbolDictionary::Instance();
+    m_ctx = std::make_unique<CLayoutContext>(*m_params.fonts, *m_params.dc, dictionary, m_params.staffSize,
+                                             m_params.spacingPercentage, m_params.bouncingBallSize);
+    m_ctx->scoreText = m_text.data();
+    m_builder = std::make_unique<CScoreBuilder>(m_text, m_params, *m_ctx);
+}
+
+CScoreBuild::~CScoreBuild() = default;
+
+bool CScoreBuild::Step(std::chrono::steady_clock::time_point deadline)
+{
+    while (!m_complete) {
+        if (!m_builder->BuildNext(m_tunes)) {
+            m_complete = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
+    return m_complete;
+}
+
+std::vector<std::unique_ptr<CTune>> CScoreBuild::Take()
+{
+    if (m_builder) {
+        m_builder->Finish();
+        m_builder.reset();
+    }
+    return std::move(m_tunes);
+}
+
+std::vector<std::unique_ptr<CTune>> CScoreBuild::TakePartial()
+{
+    m_builder.reset();
+    return std::move(m_tunes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 
 class CDrawingContext;
 class CEditBuffer;
+class CLayoutContext;
+class CScoreBuilder;
 class CSymbolDictionary;
 
 struct CLayoutParams {
@@ -33,3 +36,33 @@ struct CLayoutParams {
 
 // Lays the whole score text out: tunes one under another from (leftX, topY). Needs fonts and dc.
 std::vector<std::unique_ptr<CTune>> BuildScore(const std::string& scoreText, const CLayoutParams& params);
+
+// The same layout made a few tunes at a time, so that a program can stay responsive while a large
+// score is laid out: it keeps its own copy of the text, and the fonts and surface of the parameters
+// must outlive it.
+class CScoreBuild {
+public:
+    CScoreBuild(std::string text, const CLayoutParams& params);
+    ~CScoreBuild();
+    CScoreBuild(const CScoreBuild&) = delete;
+    CScoreBuild& operator=(const CScoreBuild&) = delete;
+
+    // Builds at least one more tune, and more until the deadline; true once every tune is built.
+    bool Step(std::chrono::steady_clock::time_point deadline);
+    bool IsComplete() const { return m_complete; }
+    const std::string& Text() const { return m_text; }
+    // The tunes built so far; they stay where they are when taken.
+    const std::vector<std::unique_ptr<CTune>>& Tunes() const { return m_tunes; }
+    // The tunes of a complete build, after the text item rewrites that BuildScore makes at its end.
+    std::vector<std::unique_ptr<CTune>> Take();
+    // The tunes built so far of a build given up; the text is left as it is.
+    std::vector<std::unique_ptr<CTune>> TakePartial();
+
+private:
+    const std::string m_text;
+    const CLayoutParams m_params;
+    std::unique_ptr<CLayoutContext> m_ctx;
+    std::unique_ptr<CScoreBuilder> m_builder;
+    std::vector<std::unique_ptr<CTune>> m_tunes;
+    bool m_complete = false;
+};

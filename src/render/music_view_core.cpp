@@ -43,8 +43,21 @@ CMusicViewCore::CMusicViewCore(CEditBuffer& scriptView, CDrawingContext& dc, con
 {
 }
 
+struct CMusicViewCore::CStepLayout {
+    CTuneSettings settings;
+    int H = 0;
+    int Hx = 0;
+    int leftX = 0;
+    CFontSet fonts;
+    std::unique_ptr<CScoreBuild> build;
+};
+
 CMusicViewCore::~CMusicViewCore()
 {
+    if (m_step) {
+        std::vector<std::unique_ptr<CTune>> partial;
+        AbandonStepLayout(partial);
+    }
     m_print.EndPrinting();
     m_screenTunes.clear();
     DestroyFontSet(m_dc, m_fontSet);
@@ -61,12 +74,87 @@ void CMusicViewCore::FirstUpdate(bool newScore)
     LayoutForScreen();
 }
 
-void CMusicViewCore::Refresh()
+void CMusicViewCore::Refresh(std::vector<std::unique_ptr<CTune>>* retired)
 {
     m_settings.ReadAllAtRefresh(m_scriptView);
     m_settings.FontSizes().viewZoom = ReadLeadingInt(m_zoomBoxText);
+    if (retired) {
+        for (auto& tune : m_screenTunes) {
+            retired->push_back(std::move(tune));
+        }
+    }
     m_screenTunes.clear();
     LayoutForScreen();
+}
+
+bool CMusicViewCore::BeginStepLayout()
+{
+    if (!m_versionFlag || m_step) {
+        return false;
+    }
+    auto step = std::make_unique<CStepLayout>();
+    step->settings = m_settings;
+    step->settings.ReadAllAtRefresh(m_scriptView);
+    step->settings.FontSizes().viewZoom = ReadLeadingInt(m_zoomBoxText);
+    const CScreenFontSize size = ScreenFontSize(step->settings.FontSizes());
+    step->H = size.H;
+    step->Hx = size.Hx;
+    // Made while the fonts shown are still in use, so that equal fonts are shared, not made again.
+    CreateFontSet(m_dc, step->H, step->Hx, step->fonts);
+    step->leftX = ScreenLeftX(step->settings.FontSizes().viewZoom);
+    const CLayoutParams params = ScreenParams(step->settings, step->fonts, step->H, step->leftX, 0);
+    step->build = std::make_unique<CScoreBuild>(m_scriptView.GetText(), params);
+    m_step = std::move(step);
+    return true;
+}
+
+bool CMusicViewCore::StepLayout(std::chrono::steady_clock::time_point deadline)
+{
+    return m_step && m_step->build->Step(deadline);
+}
+
+bool CMusicViewCore::IsStepLayoutComplete() const { return m_step && m_step->build->IsComplete(); }
+
+const std::string& CMusicViewCore::StepLayoutText() const
+{
+    static const std::string none;
+    return m_step ? m_step->build->Text() : none;
+}
+
+const std::vector<std::unique_ptr<CTune>>& CMusicViewCore::StepLayoutTunes() const
+{
+    static const std::vector<std::unique_ptr<CTune>> none;
+    return m_step ? m_step->build->Tunes() : none;
+}
+
+void CMusicViewCore::InstallStepLayout(std::vector<std::unique_ptr<CTune>>& retired)
+{
+    if (!m_step || !m_step->build->IsComplete()) {
+        return;
+    }
+    std::unique_ptr<CStepLayout> step = std::move(m_step);
+    for (auto& tune : m_screenTunes) {
+        retired.push_back(std::move(tune));
+    }
+    m_screenTunes = step->build->Take();
+    m_settings = std::move(step->settings);
+    m_H = step->H;
+    m_Hx = step->Hx;
+    DestroyFontSet(m_dc, m_fontSet);
+    m_fontSet = step->fonts;
+    m_extent = ExtentOf(m_screenTunes, step->leftX);
+}
+
+void CMusicViewCore::AbandonStepLayout(std::vector<std::unique_ptr<CTune>>& retired)
+{
+    if (!m_step) {
+        return;
+    }
+    std::unique_ptr<CStepLayout> step = std::move(m_step);
+    for (auto& tune : step->build->TakePartial()) {
+        retired.push_back(std::move(tune));
+    }
+    DestroyFontSet(m_dc, step->fonts);
 }
 
 void CMusicViewCore::Zoom(const std::string& zoomBoxText)
@@ -97,36 +185,37 @@ void CMusicViewCore::LayoutForScreen()
     const CScreenFontSize size = ScreenFontSize(m_settings.FontSizes());
     m_H = size.H;
     m_Hx = size.Hx;
+    // The new set is made before the old one goes, so that equal fonts are shared, not made again.
+    CFontSet previous = m_fontSet;
+    m_fontSet = CFontSet{};
     CreateFontSet(m_dc, m_H, m_Hx, m_fontSet);
+    DestroyFontSet(m_dc, previous);
     Layout(ScreenLeftX(m_settings.FontSizes().viewZoom), 0);
 }
 
-void CMusicViewCore::Layout(int leftX, int topY)
+CLayoutParams CMusicViewCore::ScreenParams(const CTuneSettings& settings, const CFontSet& fonts, int H, int leftX,
+                                           int topY)
 {
-    // An older or new text gains its header before anything is built from it; the rewrite of bare
-    // text items below still sees it as unversioned.
-    if (!m_versionFlag) {
-        InsertVersionHeader(m_scriptView);
-    }
-    const std::string text = m_scriptView.GetText();
-
     CLayoutParams params;
-    params.fonts = &m_fontSet;
+    params.fonts = &fonts;
     params.dc = &m_dc;
     params.leftX = leftX;
     params.topY = topY;
-    params.staffSize = m_H;
-    params.spacingPercentage = m_settings.FontSizes().spacingPercentage;
-    params.alignBars = m_settings.Format().alignBars != 0;
+    params.staffSize = H;
+    params.spacingPercentage = settings.FontSizes().spacingPercentage;
+    params.alignBars = settings.Format().alignBars != 0;
     params.scriptView = &m_scriptView;
     params.rewrite = !m_versionFlag;
     params.dictionary = &m_dictionary;
     params.bouncingBallSize = m_bouncingBallSize;
-    m_screenTunes = BuildScore(text, params);
+    return params;
+}
 
+CSize CMusicViewCore::ExtentOf(const std::vector<std::unique_ptr<CTune>>& tunes, int leftX)
+{
     std::int64_t widest = 0;
     std::int64_t total = 0;
-    for (const auto& tune : m_screenTunes) {
+    for (const auto& tune : tunes) {
         widest = std::max<std::int64_t>(widest, tune->GetWidth());
         total += tune->GetHeight();
         // A header laid out wider than a short tune still has to be in view.
@@ -137,8 +226,20 @@ void CMusicViewCore::Layout(int leftX, int topY)
             }
         }
     }
-    m_extent.cx = std::max(1, ClampToInt(leftX + widest));
-    m_extent.cy = std::max(1, ClampToInt(total));
+    return CSize{std::max(1, ClampToInt(leftX + widest)), std::max(1, ClampToInt(total))};
+}
+
+void CMusicViewCore::Layout(int leftX, int topY)
+{
+    // An older or new text gains its header before anything is built from it; the rewrite of bare
+    // text items below still sees it as unversioned.
+    if (!m_versionFlag) {
+        InsertVersionHeader(m_scriptView);
+    }
+    const std::string text = m_scriptView.GetText();
+    const CLayoutParams params = ScreenParams(m_settings, m_fontSet, m_H, leftX, topY);
+    m_screenTunes = BuildScore(text, params);
+    m_extent = ExtentOf(m_screenTunes, leftX);
     m_versionFlag = true;
 }
 

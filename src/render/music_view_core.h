@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 class CDrawingContext;
 class CEditBuffer;
+class CScoreBuild;
+struct CLayoutParams;
 class CSymbolDictionary;
 class CTune;
 
@@ -44,8 +47,25 @@ public:
 
     // Settings lines, the default tune of a new score, the version check, then the first layout.
     void FirstUpdate(bool newScore);
-    // Settings read again, the zoom taken from the zoom box, and a new layout.
-    void Refresh();
+    // Settings read again, the zoom taken from the zoom box, and a new layout. The tunes laid out
+    // before are freed, or given to the caller to free when it has time.
+    void Refresh(std::vector<std::unique_ptr<CTune>>* retired = nullptr);
+
+    // The same refresh made a few tunes at a time while the current layout stays shown and unchanged:
+    // settings, fonts and tunes of the new layout are kept apart until it is installed. False when it
+    // cannot start so (before the first layout).
+    bool BeginStepLayout();
+    bool IsStepLayoutActive() const { return m_step != nullptr; }
+    bool IsStepLayoutComplete() const;
+    // Builds until the deadline; true once the new layout is complete.
+    bool StepLayout(std::chrono::steady_clock::time_point deadline);
+    // The text the new layout is made from, and its tunes built so far.
+    const std::string& StepLayoutText() const;
+    const std::vector<std::unique_ptr<CTune>>& StepLayoutTunes() const;
+    // A complete new layout becomes the screen layout; the tunes laid out before go to the caller.
+    void InstallStepLayout(std::vector<std::unique_ptr<CTune>>& retired);
+    // Gives up the new layout; its tunes built so far go to the caller.
+    void AbandonStepLayout(std::vector<std::unique_ptr<CTune>>& retired);
     // A zoom chosen in the zoom box: applied by a refresh and then kept in the score text.
     void Zoom(const std::string& zoomBoxText);
     // What the first performance build writes into the text: while the tempo is defaulted, the
@@ -81,8 +101,12 @@ public:
     void WriteSettingLine(TuneSetting setting) { m_settings.WriteLine(m_scriptView, setting); }
 
 private:
+    struct CStepLayout;
+
     void LayoutForScreen();
     void Layout(int leftX, int topY);
+    CLayoutParams ScreenParams(const CTuneSettings& settings, const CFontSet& fonts, int H, int leftX, int topY);
+    static CSize ExtentOf(const std::vector<std::unique_ptr<CTune>>& tunes, int leftX);
 
     CEditBuffer& m_scriptView;
     CDrawingContext& m_dc;
@@ -98,6 +122,7 @@ private:
     std::vector<std::unique_ptr<CTune>> m_screenTunes;
     CSize m_extent{200, 200};
     CPrintLayout m_print;
+    std::unique_ptr<CStepLayout> m_step;
 };
 
 // The score text exactly as the program leaves it after opening, the first layout and the first

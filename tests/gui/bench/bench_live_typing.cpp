@@ -44,6 +44,10 @@ void Run(const CProfile& profile, int bursts)
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
     }
+    while (music->IsBackgroundWorkPending()) {
+        QApplication::processEvents();
+    }
+    music->TakeLongestWorkTurnMicroseconds();
 
     std::mt19937 random(4);
     std::uniform_int_distribution<int> gap(profile.keyGapMin, profile.keyGapMax);
@@ -65,17 +69,18 @@ void Run(const CProfile& profile, int bursts)
         }
         next += pause(random);
     }
-    while (music->IsEditPending() || clock.nsecsElapsed() < next * 1000000) {
+    while (music->IsEditPending() || music->IsBackgroundWorkPending() || clock.nsecsElapsed() < next * 1000000) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
     }
+    const double longestTurn = music->TakeLongestWorkTurnMicroseconds() / 1000.0;
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double q) { return latencies[static_cast<std::size_t>(q * (latencies.size() - 1))]; };
     const auto over = std::count_if(latencies.begin(), latencies.end(), [](double l) { return l > 16.0; });
     std::printf(
         "%-34s %4zu keys, %3d layouts while typing | key latency p50 %6.2f ms  p99 %7.2f ms  max %7.2f ms | "
-        "%lld over 16 ms\n",
+        "%lld over 16 ms | longest turn of the work after an edit %6.2f ms\n",
         profile.name, latencies.size(), music->LiveLayoutCount(), at(0.5), at(0.99), latencies.back(),
-        static_cast<long long>(over));
+        static_cast<long long>(over), longestTurn);
     doc->SetModifiedFlag(false);
     CEditorOptions::Instance().SetEngraveWhileTyping(false);
 }
@@ -90,6 +95,8 @@ int main(int argc, char** argv)
     const int bursts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     Run({"live, keys 80-200 ms apart, pauses 1-2 s", true, 80, 200, 1000, 2000}, bursts);
     Run({"live, keys 80-200 ms apart, pauses 0.3-1 s", true, 80, 200, 300, 1000}, bursts);
+    // Pauses just over the wait before a live layout: the next key comes while the score is laid out.
+    Run({"live, keys 80-200 ms apart, pauses 0.3-0.4 s", true, 80, 200, 300, 400}, bursts);
     // Engraving while typing off: only the check runs in the pauses.
     Run({"check only, pauses 0.3-1 s", false, 80, 200, 300, 1000}, bursts);
     return 0;

@@ -1,5 +1,6 @@
 // How long the music view takes from F5 to its first painted frame, and how long a key typed into the
 // script view takes, for the example tune and for a score at the size limit. Prints the figures.
+#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
@@ -38,6 +39,8 @@ void Measure(const char* name, const std::string& score)
     qint64 best = -1;
     qint64 layoutBest = -1;
     qint64 paintBest = -1;
+    qint64 readyBest = -1;
+    qint64 longestTurn = 0;
     for (int run = 0; run < 5; ++run) {
         bool painted = false;
         qint64 layoutAt = 0;
@@ -53,11 +56,19 @@ void Measure(const char* name, const std::string& score)
         const qint64 total = clock.nsecsElapsed();
         QObject::disconnect(layoutConnection);
         QObject::disconnect(paintConnection);
+        // Then the check, the performance and the freeing of the tunes replaced, in later turns.
+        music->TakeLongestWorkTurnMicroseconds();
+        while (music->IsBackgroundWorkPending() && clock.elapsed() < 10000) {
+            QApplication::processEvents();
+        }
+        const qint64 readyUs = clock.nsecsElapsed() / 1000;
+        longestTurn = std::max(longestTurn, music->TakeLongestWorkTurnMicroseconds());
         const qint64 totalUs = total / 1000;
         if (best < 0 || totalUs < best) {
             best = totalUs;
             layoutBest = layoutAt / 1000;
             paintBest = music->LastPaintMicroseconds();
+            readyBest = readyUs;
         }
     }
 
@@ -78,9 +89,10 @@ void Measure(const char* name, const std::string& score)
     ForEachStaff(music->ScreenTunes(), [&](const CStaff&) { ++staves; });
     std::printf(
         "%-22s %8zu bytes %5zu tunes %6zu staves | open %5lld ms | F5 to painted %7.1f ms (layout %7.1f ms, "
-        "then performance, paint %6.1f ms) | key %6.2f ms\n",
+        "paint %6.1f ms) | check and performance ready %7.1f ms (longest turn after the paint %6.1f ms) | key "
+        "%6.2f ms\n",
         name, score.size(), music->ScreenTunes().size(), staves, static_cast<long long>(openMs), best / 1000.0,
-        layoutBest / 1000.0, paintBest / 1000.0, perKey / 1000.0);
+        layoutBest / 1000.0, paintBest / 1000.0, readyBest / 1000.0, longestTurn / 1000.0, perKey / 1000.0);
     doc->SetModifiedFlag(false);
 }
 
