@@ -47,17 +47,20 @@ void CFakeSurface::SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint
 void CFakeSurface::SetFace(const std::string& faceName, FaceSpec spec)
 {
     m_faces[faceName] = CFaceEntry{std::make_shared<FaceSpec>(std::move(spec)), false};
+    ++m_facesVersion;
 }
 
 void CFakeSurface::ShareFace(const std::string& faceName, std::shared_ptr<const FaceSpec> spec)
 {
     // Face() copies it before any change, so the const is kept.
     m_faces[faceName] = CFaceEntry{std::const_pointer_cast<FaceSpec>(std::move(spec)), true};
+    ++m_facesVersion;
 }
 
 CFakeSurface::FaceSpec& CFakeSurface::Face(const std::string& faceName)
 {
     CFaceEntry& entry = m_faces[faceName];
+    ++m_facesVersion;
     if (!entry.spec || entry.shared) {
         entry.spec = entry.spec ? std::make_shared<FaceSpec>(*entry.spec) : std::make_shared<FaceSpec>();
         entry.shared = false;
@@ -111,8 +114,14 @@ const CFakeSurface::Font* CFakeSurface::Selected() const
 
 const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 {
+    if (font.spec && font.specOwner == this && font.specVersion == m_facesVersion) {
+        return *font.spec;
+    }
     auto it = m_faces.find(font.desc.faceName);
-    return it == m_faces.end() || !it->second.spec ? m_textFace : *it->second.spec;
+    font.spec = it == m_faces.end() || !it->second.spec ? &m_textFace : it->second.spec.get();
+    font.specOwner = this;
+    font.specVersion = m_facesVersion;
+    return *font.spec;
 }
 
 int CFakeSurface::ScaleY(const Font& font, int value) const
@@ -155,12 +164,16 @@ int CFakeSurface::GetCharWidth(unsigned char code)
     if (!font) {
         return 0;
     }
-    const FaceSpec& spec = SpecOf(*font);
+    return CharWidth(*font, SpecOf(*font), code);
+}
+
+int CFakeSurface::CharWidth(const Font& font, const FaceSpec& spec, unsigned char code) const
+{
     auto it = spec.glyphs.find(code);
     if (it != spec.glyphs.end()) {
-        return ScaleX(*font, it->second.advance);
+        return ScaleX(font, it->second.advance);
     }
-    return spec.onlyListedGlyphs ? 0 : ScaleX(*font, spec.defaultAdvance);
+    return spec.onlyListedGlyphs ? 0 : ScaleX(font, spec.defaultAdvance);
 }
 
 bool CFakeSurface::GetGlyphMetrics(unsigned char code, CGlyphMetrics& metrics)
@@ -197,9 +210,10 @@ CSize CFakeSurface::GetTextExtent(std::string_view text)
     if (!font) {
         return size;
     }
+    const FaceSpec& spec = SpecOf(*font);
     long long width = 0;
     for (unsigned char c : text) {
-        width += GetCharWidth(c);
+        width += CharWidth(*font, spec, c);
     }
     size.cx = Saturated(width);
     size.cy = font->cellHeight;
