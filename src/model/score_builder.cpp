@@ -242,17 +242,16 @@ void CScoreBuilder::ReadTempo(CTune& tune, std::size_t start, std::size_t header
 void CScoreBuilder::Rewrite(std::size_t start, std::size_t end, std::string_view itemText, int index,
                             bool afterEmptyLine)
 {
-    std::string line = afterEmptyLine ? "\"" : "\r\n\"";
-    line += itemText;
-    line += "\",";
-    line += ConversionDefault(index);
-    line += "\r\n";
     if (m_rewriteStart == npos) {
         m_rewriteStart = start;
     } else {
         m_rewriteText += m_text.substr(m_rewriteEnd, start - m_rewriteEnd);
     }
-    m_rewriteText += line;
+    m_rewriteText += afterEmptyLine ? "\"" : "\r\n\"";
+    m_rewriteText += itemText;
+    m_rewriteText += "\",";
+    m_rewriteText += ConversionDefault(index);
+    m_rewriteText += "\r\n";
     m_rewriteEnd = end;
 }
 
@@ -283,14 +282,14 @@ CScoreBuilder::HeaderRead CScoreBuilder::ReadHeaderItem(CTune& tune, std::size_t
         } else {
             // Without any closing parenthesis the list cannot be read: the item gets its default.
             Rewrite(quote, close + 1, itemText, index, afterEmptyLine);
-            item = CTextItem::Build(dc, itemText, ConversionDefault(index), &tune, m_params.staffSize);
+            item = CTextItem::BuildConverted(dc, itemText, index, &tune, m_params.staffSize);
         }
     } else if (!m_params.rewrite) {
         // A quoted text alone is a comment.
         return HeaderRead::Skip;
     } else {
         Rewrite(quote, close + 1, itemText, index, afterEmptyLine);
-        item = CTextItem::Build(dc, itemText, ConversionDefault(index), &tune, m_params.staffSize);
+        item = CTextItem::BuildConverted(dc, itemText, index, &tune, m_params.staffSize);
     }
     if (item->GetType() == 'I') {
         item.reset();

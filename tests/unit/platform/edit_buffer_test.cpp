@@ -44,7 +44,7 @@ TEST(EditBuffer, ReplaceRangeEditsLikeAnEditControl)
 // Records the calls so that their order, which the views rely on, is visible.
 class CRecordingEditBuffer : public CEditBuffer {
 public:
-    std::string GetText() const override { return std::string(); }
+    const std::string& GetText() const override { return m_text; }
     void SetSel(std::size_t start, std::size_t end) override
     {
         m_calls.push_back("SetSel " + std::to_string(start) + " " + std::to_string(end));
@@ -53,6 +53,7 @@ public:
     void ReplaceSel(const std::string& text) override { m_calls.push_back("ReplaceSel " + text); }
     void SetModifiedFlag(bool modified) override { m_calls.push_back(modified ? "Modified" : "Unmodified"); }
     std::vector<std::string> m_calls;
+    std::string m_text;
 };
 
 TEST(EditBuffer, ReplaceRangeSelectsScrollsReplacesThenMarksModified)
