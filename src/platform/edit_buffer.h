@@ -33,8 +33,14 @@ public:
     void SetModifiedFlag(bool modified) override { m_modified = modified; }
 
     const std::string& Text() const { return m_text; }
-    // Gives the text away, leaving the buffer empty.
-    std::string TakeText() { return std::move(m_text); }
+    // Gives the text away, leaving the buffer empty with its selection at the start.
+    std::string TakeText()
+    {
+        std::string text = std::move(m_text);
+        m_text.clear();
+        m_selStart = m_selEnd = m_scrolledTo = 0;
+        return text;
+    }
     bool IsModified() const { return m_modified; }
     std::size_t SelStart() const { return m_selStart; }
     std::size_t SelEnd() const { return m_selEnd; }
