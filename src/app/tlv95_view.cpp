@@ -150,7 +150,7 @@ bool CTLV95View::CheckTextCache() const
     return !m_cacheValid || fresh == m_bytes;
 }
 
-std::string CTLV95View::GetText() const
+const std::string& CTLV95View::GetText() const
 {
     EnsureCache();
     return m_bytes;

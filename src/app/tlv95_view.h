@@ -37,7 +37,7 @@ public:
     long long ByteCount() const;
 
     // CEditBuffer: positions are byte offsets into the text.
-    std::string GetText() const override;
+    const std::string& GetText() const override;
     void SetSel(std::size_t start, std::size_t end) override;
     void ScrollCaret() override;
     void ReplaceSel(const std::string& text) override;

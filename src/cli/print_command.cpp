@@ -39,7 +39,7 @@ constexpr int DEFAULT_PRINT_DPI = 600;
 constexpr int MIN_PRINT_DPI = 72;
 constexpr int MAX_PRINT_DPI = 2400;
 // The resolution the display font of the settings file is sized for.
-constexpr int SCREEN_PIXELS_PER_INCH = 96;
+[[maybe_unused]] constexpr int SCREEN_PIXELS_PER_INCH = 96;
 
 struct CPrintOptions {
     std::string paper;

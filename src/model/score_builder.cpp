@@ -52,6 +52,15 @@ std::string_view ProductName()
 
 bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// The longest attribute list a bare text is given.
+const std::size_t MAX_CONVERSION_DEFAULT = [] {
+    std::size_t longest = 0;
+    for (int index = 0; index <= 3; ++index) {
+        longest = std::max(longest, std::string_view(ConversionDefault(index)).size());
+    }
+    return longest;
+}();
+
 }  // namespace
 
 class CScoreBuilder {
@@ -85,7 +94,8 @@ private:
     std::unique_ptr<CTune> BuildTune(int x, int y);
     HeaderRead ReadHeaderItem(CTune& tune, std::size_t& pos, std::size_t headerEnd, int index,
                               std::unique_ptr<CTextItem>& item);
-    void Rewrite(std::size_t start, std::size_t end, std::string_view itemText, int index, bool afterEmptyLine);
+    void Rewrite(std::size_t start, std::size_t end, std::string_view itemText, int index, bool afterEmptyLine,
+                 std::size_t headerEnd);
     bool FollowsEmptyLine(std::size_t quote) const;
     void ReadTempo(CTune& tune, std::size_t start, std::size_t headerEnd) const;
     std::size_t StaffStart(std::size_t amp, std::size_t lowerBound) const;
@@ -261,19 +271,33 @@ void CScoreBuilder::ReadTempo(CTune& tune, std::size_t start, std::size_t header
 }
 
 void CScoreBuilder::Rewrite(std::size_t start, std::size_t end, std::string_view itemText, int index,
-                            bool afterEmptyLine)
+                            bool afterEmptyLine, std::size_t headerEnd)
 {
-    std::string line = afterEmptyLine ? "\"" : "\r\n\"";
-    line += itemText;
-    line += "\",";
-    line += ConversionDefault(index);
-    line += "\r\n";
+    const std::string_view attributes = ConversionDefault(index);
+    const std::size_t gap = m_rewriteStart == npos ? 0 : start - m_rewriteEnd;
+    const std::size_t line = gap + itemText.size() + attributes.size() + 8;
+    if (m_rewriteText.capacity() - m_rewriteText.size() < line) {
+        // Room for the rest of this header with every text in it rewritten too (one per two quotes at
+        // most), so that the megabytes an older score of bare texts becomes are not copied over and
+        // over as they grow.
+        const std::size_t last = std::max(end, headerEnd);
+        const std::size_t quotes =
+            static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(end),
+                                                m_text.begin() + static_cast<std::ptrdiff_t>(last), '"'));
+        const std::size_t from = m_rewriteStart == npos ? start : m_rewriteEnd;
+        const std::size_t room = last - from + (quotes / 2 + 1) * (MAX_CONVERSION_DEFAULT + 8);
+        m_rewriteText.reserve(std::max(m_rewriteText.size() + room, 2 * m_rewriteText.capacity()));
+    }
     if (m_rewriteStart == npos) {
         m_rewriteStart = start;
     } else {
         m_rewriteText += m_text.substr(m_rewriteEnd, start - m_rewriteEnd);
     }
-    m_rewriteText += line;
+    m_rewriteText += afterEmptyLine ? "\"" : "\r\n\"";
+    m_rewriteText += itemText;
+    m_rewriteText += "\",";
+    m_rewriteText += attributes;
+    m_rewriteText += "\r\n";
     m_rewriteEnd = end;
 }
 
@@ -303,15 +327,15 @@ CScoreBuilder::HeaderRead CScoreBuilder::ReadHeaderItem(CTune& tune, std::size_t
             item = CTextItem::Build(dc, itemText, m_text.substr(pos, paren - pos + 1), &tune, m_params.staffSize);
         } else {
             // Without any closing parenthesis the list cannot be read: the item gets its default.
-            Rewrite(quote, close + 1, itemText, index, afterEmptyLine);
-            item = CTextItem::Build(dc, itemText, ConversionDefault(index), &tune, m_params.staffSize);
+            Rewrite(quote, close + 1, itemText, index, afterEmptyLine, headerEnd);
+            item = CTextItem::BuildConverted(dc, itemText, index, &tune, m_params.staffSize);
         }
     } else if (!m_params.rewrite) {
         // A quoted text alone is a comment.
         return HeaderRead::Skip;
     } else {
-        Rewrite(quote, close + 1, itemText, index, afterEmptyLine);
-        item = CTextItem::Build(dc, itemText, ConversionDefault(index), &tune, m_params.staffSize);
+        Rewrite(quote, close + 1, itemText, index, afterEmptyLine, headerEnd);
+        item = CTextItem::BuildConverted(dc, itemText, index, &tune, m_params.staffSize);
     }
     if (item->GetType() == 'I') {
         item.reset();

@@ -8,6 +8,16 @@
 #include "model/tune.h"
 #include "platform/edit_buffer.h"
 
+// What an attribute list says, read.
+struct CTextItemAttributes {
+    char type = 'T';
+    char alignment = 'L';
+    int x = 0;
+    int y = 0;
+    CFontDesc desc;
+    int colour = 0;
+};
+
 namespace {
 
 constexpr std::size_t ATTRIBUTE_COUNT = 13;
@@ -76,6 +86,26 @@ int Number(const CAttributeTexts& a, std::size_t index, int missing)
 
 int SafeDiv(long long a, long long b) { return ClampToInt(b == 0 ? 0 : a / b); }
 
+CTextItemAttributes ReadAttributes(std::string_view attributeList)
+{
+    const CAttributeTexts a = SplitAttributes(attributeList);
+    CTextItemAttributes read;
+    read.type = TypeLetter(a);
+    read.alignment = AlignmentLetter(a);
+    read.x = Number(a, 2, 0);
+    read.y = Number(a, 3, 0);
+    read.desc.faceName = a.present[4] ? std::string(a.text[4].substr(0, MAX_FACE_LENGTH)) : DEFAULT_FACE;
+    read.desc.height = ClampToInt(static_cast<long long>(Number(a, 5, 14)) * 10);
+    read.desc.weight = Number(a, 6, 700);
+    read.desc.italic = Number(a, 7, 0) != 0;
+    read.desc.underline = Number(a, 8, 0) != 0;
+    read.desc.pitchAndFamily = Number(a, 9, 18);
+    read.desc.charSet = Number(a, 10, 0);
+    read.desc.strikeOut = Number(a, 11, 0) != 0;
+    read.colour = Number(a, 12, 0);
+    return read;
+}
+
 }  // namespace
 
 const char* ConversionDefault(int positionIndex)
@@ -104,28 +134,31 @@ CTextItem::~CTextItem()
 std::unique_ptr<CTextItem> CTextItem::Build(CDrawingContext& dc, std::string_view text, std::string_view attributeList,
                                             CTune* tune, int staffSize)
 {
-    const CAttributeTexts a = SplitAttributes(attributeList);
+    return BuildFrom(dc, text, ReadAttributes(attributeList), tune, staffSize);
+}
+
+std::unique_ptr<CTextItem> CTextItem::BuildConverted(CDrawingContext& dc, std::string_view text, int positionIndex,
+                                                     CTune* tune, int staffSize)
+{
+    // An older score may hold hundreds of thousands of bare texts, all given one of these.
+    static const std::array<CTextItemAttributes, 4> defaults = {
+        ReadAttributes(ConversionDefault(0)), ReadAttributes(ConversionDefault(1)),
+        ReadAttributes(ConversionDefault(2)), ReadAttributes(ConversionDefault(3))};
+    return BuildFrom(dc, text, defaults[static_cast<std::size_t>(std::clamp(positionIndex, 0, 3))], tune, staffSize);
+}
+
+std::unique_ptr<CTextItem> CTextItem::BuildFrom(CDrawingContext& dc, std::string_view text,
+                                                const CTextItemAttributes& read, CTune* tune, int staffSize)
+{
     auto item = std::make_unique<CTextItem>();
-    item->m_type = TypeLetter(a);
-    item->m_alignment = AlignmentLetter(a);
-    item->m_x = Number(a, 2, 0);
-    item->m_y = Number(a, 3, 0);
-
-    CFontDesc desc;
-    desc.faceName = a.present[4] ? std::string(a.text[4].substr(0, MAX_FACE_LENGTH)) : DEFAULT_FACE;
-    desc.height = ClampToInt(static_cast<long long>(Number(a, 5, 14)) * 10);
-    desc.weight = Number(a, 6, 700);
-    desc.italic = Number(a, 7, 0) != 0;
-    desc.underline = Number(a, 8, 0) != 0;
-    desc.pitchAndFamily = Number(a, 9, 18);
-    desc.charSet = Number(a, 10, 0);
-    desc.strikeOut = Number(a, 11, 0) != 0;
-    const int colour = Number(a, 12, 0);
-
+    item->m_type = read.type;
+    item->m_alignment = read.alignment;
+    item->m_x = read.x;
+    item->m_y = read.y;
     item->m_selected = false;
     item->m_text = std::string(text);
     item->m_tune = tune;
-    item->SetFontAndWriteBack(desc, nullptr, std::string(), staffSize, colour, dc);
+    item->SetFontAndWriteBack(read.desc, nullptr, std::string(), staffSize, read.colour, dc);
 
     const CSize extent = item->Measure(dc, 0);
     item->m_extentRight = ClampToInt(
@@ -150,6 +183,7 @@ void CTextItem::CreateItemFont(CDrawingContext& dc, int staffSize)
         std::clamp(-(tenths * dc.GetDeviceCaps(DeviceCap::LogPixelsY) / 720), -MAX_FONT_HEIGHT, MAX_FONT_HEIGHT));
     m_dc = &dc;
     m_font = dc.CreateFont(request);
+    m_measured = false;
 }
 
 void CTextItem::SetAnchor(int x, int y)
@@ -164,8 +198,27 @@ void CTextItem::ShiftDown(int d)
     m_bottom += d;
 }
 
+bool CTextItem::MeasureOnOwnSurface(CDrawingContext& dc) const
+{
+    if (&dc != m_dc) {
+        return false;
+    }
+    if (!m_measured) {
+        const FontHandle previous = dc.SelectFont(m_font);
+        m_extent = dc.GetTextExtent(m_text);
+        const CTextMetrics tm = dc.GetTextMetrics();
+        m_fontHeight = tm.height + tm.externalLeading;
+        dc.SelectFont(previous);
+        m_measured = true;
+    }
+    return true;
+}
+
 CSize CTextItem::Measure(CDrawingContext& dc, int mode) const
 {
+    if (mode == 0 && MeasureOnOwnSurface(dc)) {
+        return m_extent;
+    }
     const FontHandle previous = dc.SelectFont(m_font);
     CSize size;
     if (mode == 0) {
@@ -185,6 +238,9 @@ CSize CTextItem::Measure(CDrawingContext& dc, int mode) const
 
 int CTextItem::FontHeight(CDrawingContext& dc) const
 {
+    if (MeasureOnOwnSurface(dc)) {
+        return m_fontHeight;
+    }
     const FontHandle previous = dc.SelectFont(m_font);
     const CTextMetrics tm = dc.GetTextMetrics();
     dc.SelectFont(previous);
@@ -362,7 +418,7 @@ void CTextItem::SetFontAndWriteBack(const CFontDesc& fontDesc, CEditBuffer* scri
     if (!scriptView) {
         return;
     }
-    const std::string text = scriptView->GetText();
+    const std::string& text = scriptView->GetText();
     const std::size_t start = text.find(prefix);
     if (start == std::string::npos) {
         return;

@@ -9,6 +9,7 @@
 
 class CTune;
 class CEditBuffer;
+struct CTextItemAttributes;
 
 // The line every text item is written as: text, type, alignment, x, y, face, size in points,
 // weight, italic, underline, pitch and family, character set, strike-out, colour.
@@ -39,6 +40,9 @@ public:
     // measures the text. The surface must outlive the item: the item deletes its font on it.
     static std::unique_ptr<CTextItem> Build(CDrawingContext& dc, std::string_view text, std::string_view attributeList,
                                             CTune* tune, int staffSize);
+    // The same with the attribute list ConversionDefault gives for the place, read only once.
+    static std::unique_ptr<CTextItem> BuildConverted(CDrawingContext& dc, std::string_view text, int positionIndex,
+                                                     CTune* tune, int staffSize);
 
     CTune* GetTune() const { return m_tune; }
     int GetLeft() const { return m_left; }
@@ -64,7 +68,11 @@ public:
     int GetAnchorY() const { return m_anchorY; }
     void SetAnchor(int x, int y);
     // What the text setup dialog changes besides the font; the line is written by SetFontAndWriteBack.
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text)
+    {
+        m_text = std::move(text);
+        m_measured = false;
+    }
     void SetPlacement(char type, char alignment, int x, int y)
     {
         m_type = type;
@@ -112,23 +120,29 @@ public:
     }
 
 private:
+    static std::unique_ptr<CTextItem> BuildFrom(CDrawingContext& dc, std::string_view text,
+                                                const CTextItemAttributes& read, CTune* tune, int staffSize);
     void PlaceInHeaderRow(CDrawingContext& dc, int mode, int w);
-    long long m_rowOffset[2] = {0, 0};
-    bool m_inRowPlan[2] = {false, false};
-
     void CreateItemFont(CDrawingContext& dc, int staffSize);
+    // Measures on the surface the font was made on, once; false on any other surface.
+    bool MeasureOnOwnSurface(CDrawingContext& dc) const;
 
+    // The members go from the widest to the narrowest: a score may hold 200,000 items, and the
+    // padding between mixed sizes made each one a size class larger.
+    CFontDesc m_fontDesc;
+    std::string m_text;
+    long long m_rowOffset[2] = {0, 0};
     CTune* m_tune = nullptr;
+    CDrawingContext* m_dc = nullptr;
+    // The text extent and font height on the item's own surface, for as long as its text and font
+    // stay: the layout asks for them several times per item.
+    mutable CSize m_extent;
+    mutable int m_fontHeight = 0;
     int m_left = 0;
     int m_top = 0;
     int m_right = 0;
     int m_bottom = 0;
-    std::string m_text;
-    bool m_selected = false;
     FontHandle m_font = 0;
-    CFontDesc m_fontDesc;
-    char m_type = 'T';
-    char m_alignment = 'L';
     int m_x = 0;
     int m_y = 0;
     int m_extentRight = 0;
@@ -137,5 +151,9 @@ private:
     int m_anchorX = 0;
     int m_anchorY = 0;
     int m_colour = 0;
-    CDrawingContext* m_dc = nullptr;
+    char m_type = 'T';
+    char m_alignment = 'L';
+    bool m_selected = false;
+    bool m_inRowPlan[2] = {false, false};
+    mutable bool m_measured = false;
 };

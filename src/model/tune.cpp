@@ -144,6 +144,7 @@ void CTune::PlanHeaderRow(CDrawingContext& dc, int mode, bool footer, CHeaderRow
         long long width;
     };
     std::vector<CEntry> entries;
+    entries.reserve(m_textItems.size());
     long long rowHeight = 0;
     for (const auto& item : m_textItems) {
         if (item->HeaderRowOf() != row || slot(item->GetAlignment()) < 0) {

@@ -238,11 +238,10 @@ void CTuneSettings::ReadTempo(const std::string& text)
 
 void CTuneSettings::ReadLine(CEditBuffer& buffer, TuneSetting setting)
 {
-    std::string text = buffer.GetText();
-    ReadLineIn(buffer, text, setting);
+    ReadLineIn(buffer, buffer.GetText(), setting);
 }
 
-void CTuneSettings::ReadLineIn(CEditBuffer& buffer, std::string& text, TuneSetting setting)
+void CTuneSettings::ReadLineIn(CEditBuffer& buffer, const std::string& text, TuneSetting setting)
 {
     if (setting == TuneSetting::TuneTempo) {
         ReadTempo(text);
@@ -260,7 +259,6 @@ void CTuneSettings::ReadLineIn(CEditBuffer& buffer, std::string& text, TuneSetti
             *spec.value = spec.lineMissing;
         }
         WriteLineIn(buffer, text, setting);
-        text = buffer.GetText();
         return;
     }
 
@@ -321,20 +319,18 @@ void CTuneSettings::WriteLineIn(CEditBuffer& buffer, const std::string& text, Tu
 
 void CTuneSettings::ReadAllAtOpen(CEditBuffer& buffer)
 {
-    std::string text = buffer.GetText();
     for (TuneSetting setting : {TuneSetting::TuneFormat, TuneSetting::TuneTempo, TuneSetting::MIDINoteMappings,
                                 TuneSetting::FrequencyMappings, TuneSetting::InstrumentMappings,
                                 TuneSetting::GracenoteDurations, TuneSetting::FontSizes}) {
-        ReadLineIn(buffer, text, setting);
+        ReadLineIn(buffer, buffer.GetText(), setting);
     }
 }
 
 void CTuneSettings::ReadAllAtRefresh(CEditBuffer& buffer)
 {
-    std::string text = buffer.GetText();
     for (TuneSetting setting :
          {TuneSetting::TuneFormat, TuneSetting::MIDINoteMappings, TuneSetting::FrequencyMappings,
           TuneSetting::InstrumentMappings, TuneSetting::GracenoteDurations, TuneSetting::FontSizes}) {
-        ReadLineIn(buffer, text, setting);
+        ReadLineIn(buffer, buffer.GetText(), setting);
     }
 }

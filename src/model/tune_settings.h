@@ -119,9 +119,8 @@ private:
     template <class Self>
     static auto Specs(Self& self, TuneSetting setting);
     void ReadTempo(const std::string& text);
-    // The same on the buffer's text as read before; a line written back refreshes text. Reading
-    // every line from one copy keeps a large score from being copied out once per line.
-    void ReadLineIn(CEditBuffer& buffer, std::string& text, TuneSetting setting);
+    // The same on the buffer's own text, which is not read again once a line is written into it.
+    void ReadLineIn(CEditBuffer& buffer, const std::string& text, TuneSetting setting);
     void WriteLineIn(CEditBuffer& buffer, const std::string& text, TuneSetting setting) const;
 
     CTuneFormat m_format;

@@ -49,7 +49,7 @@ bool HoldsCurrentVersion(std::string_view text)
 
 void CheckVersionHeader(CEditBuffer& buffer, bool newScore, const std::string& title, bool& versionFlag)
 {
-    const std::string text = buffer.GetText();
+    const std::string& text = buffer.GetText();
     if (text.empty()) {
         return;
     }
@@ -63,7 +63,7 @@ void CheckVersionHeader(CEditBuffer& buffer, bool newScore, const std::string& t
 
 void ConvertOlderScore(CEditBuffer& buffer)
 {
-    const std::string text = buffer.GetText();
+    const std::string& text = buffer.GetText();
     const std::size_t first = text.find('&');
     if (first == std::string::npos) {
         return;

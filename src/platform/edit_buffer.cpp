@@ -21,6 +21,12 @@ void CPlainEditBuffer::SetSel(std::size_t start, std::size_t end)
 
 void CPlainEditBuffer::ReplaceSel(const std::string& text)
 {
+    // A replacement that outgrows the buffer is usually followed by small edits (the settings lines
+    // after a conversion): room for them spares copying the whole text once more.
+    const std::size_t size = m_text.size() - (m_selEnd - m_selStart) + text.size();
+    if (size > m_text.capacity()) {
+        m_text.reserve(size + size / 8);
+    }
     m_text.replace(m_selStart, m_selEnd - m_selStart, text);
     m_selStart += text.size();
     m_selEnd = m_selStart;

@@ -9,7 +9,9 @@
 class CEditBuffer {
 public:
     virtual ~CEditBuffer() = default;
-    virtual std::string GetText() const = 0;
+    // The buffer's own text, valid until its next change: a reader that edits copies it first, or
+    // reads nothing of it after the edit. Not copied per call, since a score's text may be megabytes.
+    virtual const std::string& GetText() const = 0;
     virtual void SetSel(std::size_t start, std::size_t end) = 0;
     virtual void ScrollCaret() = 0;
     virtual void ReplaceSel(const std::string& text) = 0;
@@ -24,13 +26,21 @@ public:
     CPlainEditBuffer() = default;
     explicit CPlainEditBuffer(std::string text) : m_text(std::move(text)) {}
 
-    std::string GetText() const override { return m_text; }
+    const std::string& GetText() const override { return m_text; }
     void SetSel(std::size_t start, std::size_t end) override;
     void ScrollCaret() override { m_scrolledTo = m_selStart; }
     void ReplaceSel(const std::string& text) override;
     void SetModifiedFlag(bool modified) override { m_modified = modified; }
 
     const std::string& Text() const { return m_text; }
+    // Gives the text away, leaving the buffer empty with its selection at the start.
+    std::string TakeText()
+    {
+        std::string text = std::move(m_text);
+        m_text.clear();
+        m_selStart = m_selEnd = m_scrolledTo = 0;
+        return text;
+    }
     bool IsModified() const { return m_modified; }
     std::size_t SelStart() const { return m_selStart; }
     std::size_t SelEnd() const { return m_selEnd; }

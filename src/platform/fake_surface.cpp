@@ -47,17 +47,20 @@ void CFakeSurface::SetPrinterPage(int pixelsPerInchX, int pixelsPerInchY, CPoint
 void CFakeSurface::SetFace(const std::string& faceName, FaceSpec spec)
 {
     m_faces[faceName] = CFaceEntry{std::make_shared<FaceSpec>(std::move(spec)), false};
+    ++m_facesVersion;
 }
 
 void CFakeSurface::ShareFace(const std::string& faceName, std::shared_ptr<const FaceSpec> spec)
 {
     // Face() copies it before any change, so the const is kept.
     m_faces[faceName] = CFaceEntry{std::const_pointer_cast<FaceSpec>(std::move(spec)), true};
+    ++m_facesVersion;
 }
 
 CFakeSurface::FaceSpec& CFakeSurface::Face(const std::string& faceName)
 {
     CFaceEntry& entry = m_faces[faceName];
+    ++m_facesVersion;
     if (!entry.spec || entry.shared) {
         entry.spec = entry.spec ? std::make_shared<FaceSpec>(*entry.spec) : std::make_shared<FaceSpec>();
         entry.shared = false;
@@ -111,8 +114,14 @@ const CFakeSurface::Font* CFakeSurface::Selected() const
 
 const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 {
+    if (font.spec && font.specOwner == this && font.specVersion == m_facesVersion) {
+        return *font.spec;
+    }
     auto it = m_faces.find(font.desc.faceName);
-    return it == m_faces.end() || !it->second.spec ? m_textFace : *it->second.spec;
+    font.spec = it == m_faces.end() || !it->second.spec ? &m_textFace : it->second.spec.get();
+    font.specOwner = this;
+    font.specVersion = m_facesVersion;
+    return *font.spec;
 }
 
 int CFakeSurface::ScaleY(const Font& font, int value) const

@@ -73,6 +73,11 @@ private:
     struct Font {
         CFontDesc desc;
         int cellHeight = 0;
+        // The face found for it, kept while the faces stay as they were: every measurement asks for
+        // it, and looking it up by name each time took a tenth of a layout under the fuzzer.
+        mutable const FaceSpec* spec = nullptr;
+        mutable const CFakeSurface* specOwner = nullptr;
+        mutable unsigned specVersion = 0;
     };
     const FaceSpec& SpecOf(const Font& font) const;
     int ScaleX(const Font& font, int value) const;
@@ -87,6 +92,8 @@ private:
         bool shared = false;
     };
     std::map<std::string, CFaceEntry> m_faces;
+    // Changes whenever a face may have been added, replaced or copied.
+    unsigned m_facesVersion = 1;
     std::map<std::string, bool> m_missing;
     std::map<DeviceCap, int> m_caps;
     std::map<FontHandle, Font> m_fonts;

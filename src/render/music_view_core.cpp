@@ -251,5 +251,5 @@ std::string NormalizeScoreText(const std::string& text, bool newScore, CDrawingC
     view.SetDocumentTitle(title);
     view.FirstUpdate(newScore);
     view.WriteDefaultedTempo();
-    return scriptView.Text();
+    return scriptView.TakeText();
 }

@@ -1,6 +1,7 @@
 // The score document: the names Save writes under, the close prompt, the size limit, the tune
 // folder, and what opening older, empty and current scores does to their text.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -393,6 +394,26 @@ private slots:
         const std::string filled = again.Script(empty)->GetText();
         QVERIFY(filled.rfind("Tolvane:1.0\r\n", 0) == 0);
         QVERIFY(filled.find("FontSizes") != std::string::npos);
+    }
+
+    // The largest older score of bare texts opens, is converted and laid out in one go, with the text
+    // the command line makes of it.
+    void OpeningTheLargestOlderScoreOfBareTexts()
+    {
+        CGuiApp gui;
+        std::string older;
+        while (older.size() + 5 <= 1048575) {
+            older += "\"x\"\r\n";
+        }
+        const QString path = gui.WriteScratch(QStringLiteral("bare.tvs"), older);
+        QElapsedTimer timer;
+        timer.start();
+        CTLV95Doc* doc = gui.Open(path);
+        const qint64 openMs = timer.elapsed();
+        QVERIFY(doc);
+        qInfo("opening and converting %zu bytes of bare texts: %lld ms", older.size(), static_cast<long long>(openMs));
+        CQtSurface surface(nullptr);
+        QCOMPARE(gui.Script(doc)->GetText(), NormalizeScoreText(older, false, surface, "bare.tvs"));
     }
 };
 

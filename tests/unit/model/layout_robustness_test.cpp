@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model/model_json.h"
+#include "model/tune_settings.h"
 #include "model/version_header.h"
 #include "platform/edit_buffer.h"
 #include "model_test_support.h"
@@ -263,6 +264,40 @@ TEST(LayoutRobustness, LargestOlderScoreOfBareTextsConvertsInOneEdit)
     }
     EXPECT_EQ(rewritten, lines);
     EXPECT_FALSE(tunes.empty());
+}
+
+// What opening does to an older score of bare texts (settings lines, conversion, header, the rewrite
+// of every text, the tempo line), timed at the largest size and at an eighth of it. Linear work takes
+// eight times as long for eight times the text, one buffer-wide move per text sixty-four times; the
+// ratio holds whatever the machine, its load or a sanitizer, and the best of three runs keeps a
+// stall out of it.
+TEST(LayoutRobustness, OlderScoreOfBareTextsConvertsInLinearTime)
+{
+    const auto convert = [](const std::string& text) {
+        CModelFixture f;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            CPlainEditBuffer buffer(text);
+            const auto start = std::chrono::steady_clock::now();
+            CTuneSettings settings;
+            settings.ReadAllAtOpen(buffer);
+            ConvertOlderScore(buffer);
+            InsertVersionHeader(buffer);
+            CLayoutParams params = f.Params();
+            params.scriptView = &buffer;
+            params.rewrite = true;
+            const auto tunes = BuildScore(buffer.GetText(), params);
+            settings.WriteLine(buffer, TuneSetting::TuneTempo);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(tunes.size(), 1U);
+            EXPECT_GT(buffer.Text().size(), text.size() * 10);
+        }
+        return best;
+    };
+    const std::string largest = Repeat("", "\"x\"\r\n", "");
+    const double eighth = convert(largest.substr(0, largest.size() / 8));
+    const double whole = convert(largest);
+    EXPECT_LT(whole, 24 * eighth) << whole << " s for the whole text, " << eighth << " s for an eighth";
 }
 
 // A settings line may give any spacing percentage; the layout takes it within bounds, as the zoom,

@@ -257,6 +257,33 @@ TEST(TextItem, WriteBackReplacesTheLineAfterAFontChange)
     EXPECT_FALSE(other.IsModified());
 }
 
+// An item measures once on its own surface, and again once its text or font has changed.
+TEST(TextItem, MeasuresAgainAfterItsTextOrFontChanges)
+{
+    CFakeSurface dc;
+    auto item = CTextItem::Build(dc, "Reel", "(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)", nullptr, 130);
+    const CSize first = item->Measure(dc, 0);
+    const int firstHeight = item->FontHeight(dc);
+    EXPECT_GT(first.cx, 0);
+    EXPECT_EQ(item->Measure(dc, 0).cx, first.cx);
+    item->SetText("Reel and Strathspey");
+    EXPECT_GT(item->Measure(dc, 0).cx, first.cx);
+    EXPECT_EQ(item->Measure(dc, 0).cx, item->Measure(dc, 1).cx);
+    CFontDesc desc = item->GetFontDesc();
+    desc.height = 280;
+    item->SetFontAndWriteBack(desc, nullptr, std::string(), 130, 0, dc);
+    auto larger =
+        CTextItem::Build(dc, "Reel and Strathspey", "(Y,C,0,0,Times New Roman,28,400,0,0,18,0,0,0)", nullptr, 130);
+    EXPECT_GT(larger->FontHeight(dc), firstHeight);
+    EXPECT_EQ(item->FontHeight(dc), larger->FontHeight(dc));
+    EXPECT_EQ(item->Measure(dc, 0).cx, larger->Measure(dc, 0).cx);
+    EXPECT_EQ(item->Measure(dc, 0).cy, larger->Measure(dc, 0).cy);
+    // Another surface measures for itself.
+    CFakeSurface printer(true);
+    printer.SetPrinterPage(600, 600, CPoint{0, 0}, CSize{4800, 6600});
+    EXPECT_EQ(item->Measure(printer, 0).cx, item->Measure(printer, 1).cx);
+}
+
 }  // namespace
 
 namespace {

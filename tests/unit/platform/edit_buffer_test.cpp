@@ -41,10 +41,27 @@ TEST(EditBuffer, ReplaceRangeEditsLikeAnEditControl)
     }
 }
 
+// A buffer whose text was taken is empty and still edits, and one grown by a large replacement takes
+// the small edits after it in place.
+TEST(EditBuffer, TakenTextLeavesAnEmptyBufferThatStillEdits)
+{
+    CPlainEditBuffer buffer("\"x\"\r\n");
+    ReplaceRange(buffer, 0, 5, std::string(100000, 'a'));
+    ReplaceRange(buffer, 0, 0, "Tolvane:1.0\r\n");
+    EXPECT_EQ(buffer.Text(), "Tolvane:1.0\r\n" + std::string(100000, 'a'));
+    EXPECT_EQ(buffer.SelStart(), 13U);
+    const std::string taken = buffer.TakeText();
+    EXPECT_EQ(taken.size(), 100013U);
+    EXPECT_EQ(buffer.Text(), "");
+    EXPECT_EQ(buffer.SelStart(), 0U);
+    ReplaceRange(buffer, 0, 0, "abc");
+    EXPECT_EQ(buffer.GetText(), "abc");
+}
+
 // Records the calls so that their order, which the views rely on, is visible.
 class CRecordingEditBuffer : public CEditBuffer {
 public:
-    std::string GetText() const override { return std::string(); }
+    const std::string& GetText() const override { return m_text; }
     void SetSel(std::size_t start, std::size_t end) override
     {
         m_calls.push_back("SetSel " + std::to_string(start) + " " + std::to_string(end));
@@ -53,6 +70,7 @@ public:
     void ReplaceSel(const std::string& text) override { m_calls.push_back("ReplaceSel " + text); }
     void SetModifiedFlag(bool modified) override { m_calls.push_back(modified ? "Modified" : "Unmodified"); }
     std::vector<std::string> m_calls;
+    std::string m_text;
 };
 
 TEST(EditBuffer, ReplaceRangeSelectsScrollsReplacesThenMarksModified)

@@ -1,6 +1,7 @@
 #include "platform/fake_surface.h"
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,24 @@ TEST(FakeSurface, OrdinarySizesScaleExactly)
     ASSERT_TRUE(surface.GetGlyphMetrics('A', glyph));
     EXPECT_EQ(glyph.originX, -100);
     EXPECT_EQ(glyph.blackBoxY, 2400);
+}
+
+// A font measures with its face as it is now: described, changed or replaced after the font was made
+// and measured.
+TEST(FakeSurface, AFontFollowsItsFaceChangedAfterItWasMeasured)
+{
+    CFakeSurface surface;
+    SelectNewFont(surface, -130, 0);
+    EXPECT_EQ(surface.GetTextExtent("AA").cx, 120);  // the plain text face
+    CFakeSurface::FaceSpec spec;
+    spec.glyphs['A'] = CFakeSurface::GlyphSpec{1000, 900, 1200, -50, 1100};
+    surface.SetFace("Wide", spec);
+    EXPECT_EQ(surface.GetTextExtent("AA").cx, 2000);
+    surface.Face("Wide").glyphs['A'].advance = 500;
+    EXPECT_EQ(surface.GetCharWidth('A'), 500);
+    spec.glyphs['A'].advance = 300;
+    surface.ShareFace("Wide", std::make_shared<const CFakeSurface::FaceSpec>(spec));
+    EXPECT_EQ(surface.GetTextExtent("AA").cx, 600);
 }
 
 // A metric past the int range stays at its end instead of wrapping round to a small or negative size,
