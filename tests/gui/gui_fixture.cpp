@@ -63,13 +63,14 @@ CGuiApp::CGuiApp(const QString& stateHome)
     QDir().mkpath(m_folder);
     QDir().mkpath(m_scratch);
     const QString bin = QString::fromStdString(BinaryPath("bin"));
-    QStringList files{QStringLiteral("TLV32.INI")};
+    QStringList files;
     for (int n = 1; n <= 8; ++n) {
         files << QStringLiteral("TLV%1.ttf").arg(n);
     }
     for (const QString& file : files) {
         QFile::copy(bin + u'/' + file, m_folder + u'/' + file);
     }
+    QFile::copy(QString::fromStdString(ShippedSettingsPath()), m_folder + QStringLiteral("/TLV32.INI"));
     m_sinkScope = std::make_unique<CScopedMessageSink>(&messages);
     m_previousDialogs = CFileDialogs::Install(&dialogs);
     m_app = std::make_unique<CTolvaneApp>();

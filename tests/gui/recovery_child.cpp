@@ -33,7 +33,7 @@ bool CopyDesktopProgram(const QString& folder)
 {
     // The settings file beside the executable is the copy's, so nothing of the build is written.
     const QString bin = QString::fromStdString(BinaryPath("bin"));
-    QStringList files{QStringLiteral("tolvane"), QStringLiteral("TLV32.INI")};
+    QStringList files{QStringLiteral("tolvane")};
     for (int n = 1; n <= 8; ++n) {
         files << QStringLiteral("TLV%1.ttf").arg(n);
     }
@@ -41,6 +41,7 @@ bool CopyDesktopProgram(const QString& folder)
     for (const QString& file : files) {
         copied = QFile::copy(bin + u'/' + file, folder + u'/' + file) && copied;
     }
+    copied = QFile::copy(QString::fromStdString(ShippedSettingsPath()), folder + QStringLiteral("/TLV32.INI")) && copied;
     return QFile::setPermissions(folder + QStringLiteral("/tolvane"),
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
            copied;

@@ -6,6 +6,8 @@
 
 std::string SourcePath(const std::string& relative) { return std::string(TLV_SOURCE_DIR) + "/" + relative; }
 std::string BinaryPath(const std::string& relative) { return std::string(TLV_BINARY_DIR) + "/" + relative; }
+
+std::string ShippedSettingsPath() { return BinaryPath("data/TLV32.INI"); }
 std::string TestDataPath(const std::string& relative) { return std::string(TLV_TEST_DATA_DIR) + "/" + relative; }
 std::string GoldenPath(const std::string& relative) { return std::string(TLV_GOLDEN_DIR) + "/" + relative; }
 

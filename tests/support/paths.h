@@ -5,6 +5,8 @@
 // Where the tests find the sources, the build and their fixtures.
 std::string SourcePath(const std::string& relative);
 std::string BinaryPath(const std::string& relative);
+// The settings file as the build generated it, untouched by runs of the program from the build.
+std::string ShippedSettingsPath();
 std::string TestDataPath(const std::string& relative);
 std::string GoldenPath(const std::string& relative);
 std::string ReadFileBytes(const std::string& path);
