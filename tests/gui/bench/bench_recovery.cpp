@@ -29,7 +29,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         const QString name = QStringLiteral("run%1.tvs").arg(i);
         const QString typed = QStringLiteral("LA_4 B_4 C_4 %1 ").arg(i);
-        const std::size_t at = caret(random);
+        std::size_t at = caret(random);
+        // The caret cannot stand inside a line break: the editor keeps CR LF as one.
+        if (at > 0 && at < score.size() && score[at - 1] == '\r' && score[at] == '\n') {
+            ++at;
+        }
         QString why;
         const bool copied = child.TypeAndKill(name, score, at, typed, delay(random), why);
         std::string expected = score;
@@ -40,6 +44,16 @@ int main(int argc, char** argv)
         exact += ok ? 1 : 0;
         if (!ok) {
             std::printf("run %d: %s (%zu copies left)\n", i, copied ? "copy differs" : qPrintable(why), left.size());
+            if (copied && left.size() == 1) {
+                // Where the copy and the typed text part, to tell a lost key from a moved one.
+                const std::string& got = left[0].text;
+                std::size_t from = 0;
+                while (from < got.size() && from < expected.size() && got[from] == expected[from]) {
+                    ++from;
+                }
+                std::printf("  typed at byte %zu; the copy differs from byte %zu: \"%s\" instead of \"%s\"\n", at, from,
+                            got.substr(from, 40).c_str(), expected.substr(from, 40).c_str());
+            }
         }
         for (const CRecoveryEntry& entry : left) {
             QFile::remove(entry.file);
