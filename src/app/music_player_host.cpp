@@ -51,15 +51,16 @@ const CInstrumentMappings& CMusicPlayerHost::Instruments() const
 
 int CMusicPlayerHost::StaffSize() const { return m_view.Core() ? m_view.Core()->GetH() : 130; }
 
-void CMusicPlayerHost::InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages,
+bool CMusicPlayerHost::InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages,
                                           const CPlaybackValues& values)
 {
-    if (IsPlaying()) {
-        return;
+    if (IsPlaying() || values.outputIsSpeaker != m_values.outputIsSpeaker) {
+        return false;
     }
     m_performance = std::move(performance);
     m_midiMessages = std::move(messages);
     m_values = values;
+    return true;
 }
 
 CBuildContext CMusicPlayerHost::BuildContextOf(CTuneSettings& settings, CPlaybackValues& values) const
@@ -83,7 +84,7 @@ void CMusicPlayerHost::PreparePerformance()
         return;
     }
     // A build running elsewhere would replace this one with an older result.
-    m_view.CompleteBackgroundBuild();
+    m_view.TakeOverPerformanceBuild();
     CBuildContext context = BuildContextOf(core->Settings(), m_values);
     context.scriptView = m_view.GetDocument().GetScriptView();
     ::PreparePerformance(core->ScreenTunes(), context, m_performance, m_midiMessages);

@@ -34,7 +34,8 @@ public:
     // The same, handing the lists over to be freed elsewhere.
     void TakePerformance(CPerformance& performance, CMidiMessageList& messages);
     // What a build elsewhere made from the screen tunes as they stand: it becomes what the player plays.
-    void InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages, const CPlaybackValues& values);
+    // False, and nothing taken, when the output was changed meanwhile: the build is for the other one.
+    bool InstallPerformance(CPerformance&& performance, CMidiMessageList&& messages, const CPlaybackValues& values);
     // What a build elsewhere starts from: the context of this host's own build, reading copies that the
     // caller keeps, and writing no text.
     CBuildContext BuildContextOf(CTuneSettings& settings, CPlaybackValues& values) const;

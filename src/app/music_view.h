@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,8 @@ public:
     // Waits for the check and the performance built beside the program, and takes them: the screen
     // tunes they read may then change.
     void CompleteBackgroundBuild();
+    // The same, for the host about to build the performance itself: none is left to build later.
+    void TakeOverPerformanceBuild();
     // The longest time one turn of that work took since the last call (for measuring and tests).
     qint64 TakeLongestWorkTurnMicroseconds();
     // The symbol whose token holds the byte, or the nearest before it, from the last layout.
@@ -202,16 +205,19 @@ private:
     void CheckAfterLayout();
     void SetProblems(std::vector<CScoreProblem> problems, std::string text);
     void OnEditTimer();
-    // Nothing may point into the screen tunes or build from them before they are replaced.
-    void PrepareForRebuild();
+    // Nothing may point into the screen tunes or build from them before they are replaced. The
+    // performance goes, into the lists given if any.
+    void PrepareForRebuild(CPerformance* retiredPerformance = nullptr, CMidiMessageList* retiredMessages = nullptr);
     void ShowNewLayout(std::vector<const CMusicSymbol*>* prepared = nullptr);
-    void ScheduleFollowUps();
+    // The check and the performance of the layout shown: beside the program, or in later turns of the
+    // event loop when the build writes into the text. The lists replaced are freed where they are built.
+    void ScheduleFollowUps(CPerformance&& retiredPerformance = {}, CMidiMessageList&& retiredMessages = {});
     void RunWorkTurn();
     bool StartLiveLayout();
     void AbandonLiveLayout();
     void InstallLiveLayout();
     void StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages);
-    void TakeBackgroundBuild(CBackgroundBuild* build);
+    void TakeBackgroundBuild(std::uint64_t serial);
     void FreeRetiredTunes();
     // The check after a pause in the typing, with engraving while typing off: the text laid out a few
     // tunes at a turn with the fonts shown, then checked beside the program.
@@ -268,6 +274,7 @@ private:
     std::vector<const CMusicSymbol*> m_stepOrder;
     std::size_t m_stepIndexed = 0;
     std::unique_ptr<CBackgroundBuild> m_background;
+    std::uint64_t m_buildSerial = 0;
     // The screen symbols written in the text, in text order.
     std::vector<const CMusicSymbol*> m_textOrder;
     const CMusicSymbol* m_caretSymbol = nullptr;

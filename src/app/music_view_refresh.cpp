@@ -1,7 +1,7 @@
-// A new layout shown before anything else is done with it: Refresh paints first and checks the score
-// and builds its performance in the next turns of the event loop; engraving while typing lays the
-// score out a few tunes at a turn beside the layout shown, and checks it and builds its performance
-// on a thread of its own. Play waits for the performance, and the tunes replaced are freed bit by bit.
+// A new layout shown before anything else is done with it: Refresh paints first, and engraving while
+// typing lays the score out a few tunes at a turn beside the layout shown; both then check the score
+// and build its performance on a thread of its own. Play waits for the performance, and the tunes
+// replaced are freed bit by bit.
 #include <chrono>
 
 #include <QElapsedTimer>
@@ -40,17 +40,19 @@ void CMusicView::Refresh()
     if (m_bar) {
         m_core->SetZoomBoxText(m_bar->ZoomField()->text().toStdString());
     }
+    CPerformance oldPerformance;
+    CMidiMessageList oldMessages;
     {
         CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
-        PrepareForRebuild();
+        PrepareForRebuild(&oldPerformance, &oldMessages);
         m_core->Refresh(&m_retired);
     }
     ShowNewLayout();
     viewport()->repaint();
-    ScheduleFollowUps();
+    ScheduleFollowUps(std::move(oldPerformance), std::move(oldMessages));
 }
 
-void CMusicView::PrepareForRebuild()
+void CMusicView::PrepareForRebuild(CPerformance* retiredPerformance, CMidiMessageList* retiredMessages)
 {
     AbandonLiveLayout();
     // It measures with the fonts about to be replaced.
@@ -58,7 +60,11 @@ void CMusicView::PrepareForRebuild()
     CompleteBackgroundBuild();
     // Until the performance is built again there is none, so that nothing plays symbols of the tunes
     // about to be replaced.
-    m_host->ClearPerformance();
+    if (retiredPerformance && retiredMessages) {
+        m_host->TakePerformance(*retiredPerformance, *retiredMessages);
+    } else {
+        m_host->ClearPerformance();
+    }
     m_checkPending = false;
     m_performancePending = false;
     ForgetSymbols();
@@ -77,11 +83,16 @@ void CMusicView::ShowNewLayout(std::vector<const CMusicSymbol*>* prepared)
     viewport()->update();
 }
 
-void CMusicView::ScheduleFollowUps()
+void CMusicView::ScheduleFollowUps(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages)
 {
-    m_checkPending = true;
-    m_performancePending = true;
-    m_workTimer.start();
+    // The first build of a score writes its tempo line into the text: that stays with the program.
+    if (m_core->Settings().IsTempoDefaulted()) {
+        m_checkPending = true;
+        m_performancePending = true;
+        m_workTimer.start();
+        return;
+    }
+    StartBackgroundBuild(std::move(retiredPerformance), std::move(retiredMessages));
 }
 
 bool CMusicView::IsBackgroundWorkPending() const
@@ -208,18 +219,14 @@ void CMusicView::InstallLiveLayout()
     m_stepIndexed = 0;
     ShowNewLayout(&m_stepOrder);
     ++m_liveLayouts;
-    // The first build of a score writes its tempo line into the text: that stays with the program.
-    if (m_core->Settings().IsTempoDefaulted()) {
-        ScheduleFollowUps();
-    } else {
-        StartBackgroundBuild(std::move(oldPerformance), std::move(oldMessages));
-    }
+    ScheduleFollowUps(std::move(oldPerformance), std::move(oldMessages));
 }
 
 void CMusicView::StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMessageList&& retiredMessages)
 {
     CompleteBackgroundBuild();
     auto build = std::make_unique<CBackgroundBuild>();
+    build->serial = ++m_buildSerial;
     build->retiredPerformance = std::move(retiredPerformance);
     build->retiredMessages = std::move(retiredMessages);
     build->tunes = &m_core->ScreenTunes();
@@ -230,21 +237,32 @@ void CMusicView::StartBackgroundBuild(CPerformance&& retiredPerformance, CMidiMe
     CBackgroundBuild* raw = build.get();
     m_background = std::move(build);
     m_workTimer.start();
-    raw->thread = std::thread([this, raw] {
+    // The check and the performance side by side, both only reading the tunes: the performance takes
+    // the longer, so the check's thread also frees the lists replaced. The last to finish hands over.
+    raw->running = 2;
+    const auto finished = [this, raw] {
+        if (--raw->running == 0) {
+            raw->done = true;
+            QMetaObject::invokeMethod(
+                this, [this, serial = raw->serial] { TakeBackgroundBuild(serial); }, Qt::QueuedConnection);
+        }
+    };
+    raw->thread = std::thread([raw, finished] {
+        ::PreparePerformance(*raw->tunes, raw->context, raw->performance, raw->messages);
+        finished();
+    });
+    raw->checkThread = std::thread([raw, finished] {
+        raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
         raw->retiredPerformance = CPerformance{};
         raw->retiredMessages = CMidiMessageList{};
-        raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
-        ::PreparePerformance(*raw->tunes, raw->context, raw->performance, raw->messages);
-        raw->done = true;
-        QMetaObject::invokeMethod(
-            this, [this, raw] { TakeBackgroundBuild(raw); }, Qt::QueuedConnection);
+        finished();
     });
 }
 
-void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
+void CMusicView::TakeBackgroundBuild(std::uint64_t serial)
 {
-    // A build already taken, or waited for and taken, has gone.
-    if (!m_background || m_background.get() != build) {
+    // A build already taken, or waited for and taken, has gone; a later one may live at its address.
+    if (!m_background || m_background->serial != serial) {
         return;
     }
     QElapsedTimer clock;
@@ -256,8 +274,10 @@ void CMusicView::TakeBackgroundBuild(CBackgroundBuild* build)
             m_retired.push_back(std::move(tune));
         }
         m_workTimer.start();
-    } else {
-        m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values);
+    } else if (!m_host->InstallPerformance(std::move(taken->performance), std::move(taken->messages), taken->values)) {
+        // Built for the output chosen before: built again here, for the one chosen now.
+        m_performancePending = true;
+        m_workTimer.start();
     }
     SetProblems(std::move(taken->problems), std::move(taken->text));
     taken.reset();
@@ -309,6 +329,7 @@ void CMusicView::StepCheck()
     }
     CompleteBackgroundBuild();
     auto build = std::make_unique<CBackgroundBuild>();
+    build->serial = ++m_buildSerial;
     build->checkOnly = true;
     build->text = m_checkBuild->Text();
     build->ownTunes = m_checkBuild->Take();
@@ -320,13 +341,19 @@ void CMusicView::StepCheck()
         raw->problems = CScoreChecker::Check(raw->text, *raw->tunes);
         raw->done = true;
         QMetaObject::invokeMethod(
-            this, [this, raw] { TakeBackgroundBuild(raw); }, Qt::QueuedConnection);
+            this, [this, serial = raw->serial] { TakeBackgroundBuild(serial); }, Qt::QueuedConnection);
     });
 }
 
 void CMusicView::CompleteBackgroundBuild()
 {
     if (m_background) {
-        TakeBackgroundBuild(m_background.get());
+        TakeBackgroundBuild(m_background->serial);
     }
+}
+
+void CMusicView::TakeOverPerformanceBuild()
+{
+    CompleteBackgroundBuild();
+    m_performancePending = false;
 }

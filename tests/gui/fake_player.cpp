@@ -3,6 +3,7 @@
 #include "playback/performance_builder.h"
 
 CFakePlayer* CFakePlayer::last = nullptr;
+bool CFakePlayer::rebuildOnSelect = true;
 
 namespace {
 
@@ -33,13 +34,16 @@ void CFakePlayer::Uninstall()
 {
     SetPlayerFactory(nullptr);
     last = nullptr;
+    rebuildOnSelect = true;
 }
 
 void CFakePlayer::SelectOutputDevice(int index)
 {
     calls.push_back("Select " + std::to_string(index));
     m_host.PlaybackValues().outputIsSpeaker = index == 1;
-    m_host.PreparePerformance();
+    if (rebuildOnSelect) {
+        m_host.PreparePerformance();
+    }
 }
 
 void CFakePlayer::Play()

@@ -42,6 +42,9 @@ public:
     std::vector<std::uint32_t> testMessages;
     std::vector<std::string> calls;
 
+    // Whether choosing an output builds the performance again; not, as when the device in use could
+    // not be closed. Back on at Uninstall.
+    static bool rebuildOnSelect;
     // The player the last music view made, while installed.
     static CFakePlayer* last;
     static void Install();

@@ -8,6 +8,7 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/music_view.h"
 #include "app/tlv95_doc.h"
 #include "app/tolvane_app.h"
 #include "bench/bench_score.h"
@@ -139,6 +140,13 @@ void CGuiApp::Settle()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
+    }
+    // A check and performance built beside the program report when they are done, which a few passes
+    // of the event loop need not see: taken here as that report would take them.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* music = qobject_cast<CMusicView*>(widget)) {
+            music->CompleteBackgroundBuild();
+        }
     }
 }
 

@@ -87,6 +87,22 @@ bool WaitUntilIdle(CMusicView* music)
     return !music->IsEditPending() && !music->IsBackgroundWorkPending();
 }
 
+// Lets the event loop turn until the work after a layout is done: the longest pass, which is what a key
+// pressed then would wait for, in microseconds.
+qint64 LongestPassUntilIdle(CMusicView* music)
+{
+    qint64 longestUs = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while ((music->IsEditPending() || music->IsBackgroundWorkPending()) && waited.elapsed() < WAIT_MS) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        longestUs = std::max(longestUs, turn.nsecsElapsed() / 1000);
+    }
+    return longestUs;
+}
+
 // Lets the event loop turn until the live layout has started after the pause in the typing.
 bool WaitForLiveLayoutStart(CMusicView* music)
 {
@@ -153,6 +169,55 @@ private slots:
         QObject::disconnect(connection);
         QCOMPARE(music->Problems().size(), std::size_t{1});
         QVERIFY(!music->Performance().IsEmpty());
+    }
+
+    // A score without its tempo line, opened with a player that built nothing yet, gains the line from
+    // the first build, after F5, which writes into the text; the performance is then there as after
+    // any F5.
+    void RefreshWritesTheDefaultedTempoLine()
+    {
+        CFakePlayer::Install();
+        CFakePlayer::rebuildOnSelect = false;
+        std::string score = ExampleScore();
+        const std::size_t at = score.find("TuneTempo,80");
+        QVERIFY(at != std::string::npos);
+        score.erase(at, score.find_first_not_of("\r\n", score.find_first_of("\r\n", at)) - at);
+        CGuiApp gui;
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("tempo.tvs"), score));
+        CTLV95View* script = gui.Script(doc);
+        CMusicView* music = gui.Music(doc);
+        QVERIFY(WaitUntilIdle(music));
+        QVERIFY(music->Performance().IsEmpty());
+        QVERIFY(script->GetText().find("TuneTempo") == std::string::npos);
+        music->Refresh();
+        QVERIFY(WaitUntilIdle(music));
+        QVERIFY(script->GetText().find("TuneTempo,") != std::string::npos);
+        QVERIFY(!music->Performance().IsEmpty());
+        doc->SetModifiedFlag(false);
+    }
+
+    // The output changed while the performance of F5 is built beside the program: what is then played
+    // is built for the output chosen, and the choice stays.
+    void OutputChosenDuringTheBuildAfterRefresh()
+    {
+        CFakePlayer::Install();
+        CGuiApp gui;
+        CTLV95Doc* doc = gui.Open(gui.WriteScratch(QStringLiteral("output.tvs"), LargeScore(SCORE_BYTES)));
+        CMusicView* music = gui.Music(doc);
+        QVERIFY(WaitUntilIdle(music));
+        QVERIFY(!music->PlaybackValues().outputIsSpeaker);
+        const std::vector<std::string> midi = PerformanceLines(music);
+        music->Refresh();
+        QVERIFY(music->IsBackgroundWorkPending());
+        CFakePlayer::last->SelectOutputDevice(1);
+        QVERIFY(WaitUntilIdle(music));
+        QVERIFY(music->PlaybackValues().outputIsSpeaker);
+        const std::vector<std::string> chosen = PerformanceLines(music);
+        music->PreparePerformance();
+        QVERIFY(chosen == PerformanceLines(music));
+        // Not two builds for the same output compared.
+        QVERIFY(chosen != midi);
+        doc->SetModifiedFlag(false);
     }
 
     // Only the tunes that can show are drawn, and the picture is still that of every tune drawn: here
@@ -282,9 +347,9 @@ private slots:
         doc->SetModifiedFlag(false);
     }
 
-    // The longest turn of the work after an edit stays a small part of what laying the whole score out
-    // at once takes (both measured here, under the same load): with engraving while typing on, and off,
-    // when the pause brings the check alone.
+    // The longest turn of the work after F5 and after an edit stays a small part of what laying the
+    // whole score out at once takes (both measured here, under the same load): with engraving while
+    // typing on, and off, when the pause brings the check alone.
     void WorkAfterAnEditComesInShortTurns()
     {
         for (const bool engrave : {true, false}) {
@@ -294,25 +359,23 @@ private slots:
             CTLV95View* script = gui.Script(doc);
             CMusicView* music = gui.Music(doc);
             QVERIFY(WaitUntilIdle(music));
-            // F5 lays the whole score out in one turn before it paints.
+            // F5 lays the whole score out in one turn before it paints; the check and the performance
+            // that follow come in short turns too.
             QElapsedTimer whole;
             whole.start();
             music->Refresh();
             const qint64 wholeUs = whole.nsecsElapsed() / 1000;
-            QVERIFY(WaitUntilIdle(music));
+            const qint64 afterRefreshUs = LongestPassUntilIdle(music);
+            QVERIFY(!music->IsBackgroundWorkPending());
             QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{0});
+            QVERIFY(!music->Performance().IsEmpty());
+            QVERIFY2(afterRefreshUs * 3 < wholeUs,
+                     qPrintable(QStringLiteral("after F5: longest turn %1 us, whole layout %2 us")
+                                    .arg(afterRefreshUs)
+                                    .arg(wholeUs)));
             const int layouts = music->LiveLayoutCount();
             TypeAt(script, script->GetText().find("dbc Cr_8"), QStringLiteral("LAA_4 "));
-            // Each pass of the event loop is what a key pressed then would wait for.
-            qint64 longestUs = 0;
-            QElapsedTimer waited;
-            waited.start();
-            while ((music->IsEditPending() || music->IsBackgroundWorkPending()) && waited.elapsed() < WAIT_MS) {
-                QElapsedTimer turn;
-                turn.start();
-                QApplication::processEvents();
-                longestUs = std::max(longestUs, turn.nsecsElapsed() / 1000);
-            }
+            const qint64 longestUs = LongestPassUntilIdle(music);
             QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{1});
             QCOMPARE(music->LiveLayoutCount(), engrave ? layouts + 1 : layouts);
             QVERIFY2(longestUs * 3 < wholeUs,
