@@ -86,13 +86,9 @@ void CMusicView::OnEditTimer()
     }
 }
 
-void CMusicView::CheckNow()
+CLayoutParams CMusicView::CheckLayoutParams() const
 {
-    CTLV95View* script = ScriptView();
-    if (!script || !m_core || m_core->GetH() <= 0) {
-        return;
-    }
-    std::string text = script->GetText();
+    // The check lays the text out as the screen would, on its own measuring surface.
     CLayoutParams params;
     params.fonts = &m_core->FontSet();
     params.dc = m_measure.get();
@@ -101,6 +97,17 @@ void CMusicView::CheckNow()
     params.spacingPercentage = m_core->Settings().FontSizes().spacingPercentage;
     params.alignBars = m_core->Settings().Format().alignBars != 0;
     params.dictionary = &CSymbolDictionary::Instance();
+    return params;
+}
+
+void CMusicView::CheckNow()
+{
+    CTLV95View* script = ScriptView();
+    if (!script || !m_core || m_core->GetH() <= 0) {
+        return;
+    }
+    std::string text = script->GetText();
+    const CLayoutParams params = CheckLayoutParams();
     std::vector<CScoreProblem> problems;
     {
         CSymbolErrorFilter filter(true);

@@ -14,6 +14,7 @@
 #include "app/command_target.h"
 #include "app/music_player_host.h"
 #include "app/score_text_codec.h"
+#include "model/score_builder.h"
 #include "model/score_checker.h"
 #include "platform/geometry.h"
 
@@ -120,6 +121,8 @@ public:
     const std::string& CheckedText() const { return m_checkedText; }
     // Checks the text as it stands now, without touching the engraving.
     void CheckNow();
+    // Layout parameters of the check's own build of the text.
+    CLayoutParams CheckLayoutParams() const;
     // An edit of the script: the check, or with engraving while typing a new layout, follows once the
     // typing has paused.
     void OnScriptEdited();

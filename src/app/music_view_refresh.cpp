@@ -291,15 +291,7 @@ bool CMusicView::StartStepCheck()
     if (!script || !m_core || m_core->GetH() <= 0) {
         return false;
     }
-    CLayoutParams params;
-    params.fonts = &m_core->FontSet();
-    params.dc = m_measure.get();
-    params.leftX = LeftMargin();
-    params.staffSize = m_core->GetH();
-    params.spacingPercentage = m_core->Settings().FontSizes().spacingPercentage;
-    params.alignBars = m_core->Settings().Format().alignBars != 0;
-    params.dictionary = &CSymbolDictionary::Instance();
-    m_checkBuild = std::make_unique<CScoreBuild>(script->GetText(), params);
+    m_checkBuild = std::make_unique<CScoreBuild>(script->GetText(), CheckLayoutParams());
     m_workTimer.start();
     return true;
 }
