@@ -71,9 +71,7 @@ int main(int argc, char** argv)
     if (!RunsHere(args)) {
         return RunInFullProgram(argv);
     }
-#ifdef TLV_LEAN_CLI
     UseHugePagesForHeap();
-#endif
     std::string iniPath;
     std::size_t next = 0;
     if (next < args.size() && args[next] == "--ini") {

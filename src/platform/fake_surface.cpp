@@ -95,6 +95,7 @@ void CFakeSurface::DeleteFont(FontHandle font)
 {
     if (m_selected == font) {
         m_selected = 0;
+        m_selectedFont = nullptr;
     }
     m_fonts.erase(font);
 }
@@ -103,13 +104,16 @@ FontHandle CFakeSurface::SelectFont(FontHandle font)
 {
     const FontHandle previous = m_selected;
     m_selected = font;
+    // Found once here: a score's header keeps a font for every text item, and every measurement
+    // asks for the selected one.
+    auto it = m_fonts.find(font);
+    m_selectedFont = it == m_fonts.end() ? nullptr : &it->second;
     return previous;
 }
 
 const CFakeSurface::Font* CFakeSurface::Selected() const
 {
-    auto it = m_fonts.find(m_selected);
-    return it == m_fonts.end() ? nullptr : &it->second;
+    return m_selectedFont;
 }
 
 const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const

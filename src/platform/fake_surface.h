@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drawing_context.h"
@@ -96,9 +97,10 @@ private:
     unsigned m_facesVersion = 1;
     std::map<std::string, bool> m_missing;
     std::map<DeviceCap, int> m_caps;
-    std::map<FontHandle, Font> m_fonts;
+    std::unordered_map<FontHandle, Font> m_fonts;
     FontHandle m_nextFont = 1;
     FontHandle m_selected = 0;
+    const Font* m_selectedFont = nullptr;
     COLORREF m_textColour = 0;
     CRect m_clip;
     bool m_hasClip = false;
