@@ -111,10 +111,7 @@ FontHandle CFakeSurface::SelectFont(FontHandle font)
     return previous;
 }
 
-const CFakeSurface::Font* CFakeSurface::Selected() const
-{
-    return m_selectedFont;
-}
+const CFakeSurface::Font* CFakeSurface::Selected() const { return m_selectedFont; }
 
 const CFakeSurface::FaceSpec& CFakeSurface::SpecOf(const Font& font) const
 {
