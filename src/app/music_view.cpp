@@ -154,11 +154,12 @@ void CMusicView::ApplyTypedScale()
     {
         CSymbolErrorFilter filter(!CEditorOptions::Instance().SymbolErrorBoxes());
         PrepareForRebuild();
-        m_core->Zoom(m_bar->ZoomField()->text().toStdString());
+        m_core->Zoom(m_bar->ZoomField()->text().toStdString(), &m_retired);
     }
-    AfterLayout();
-    PreparePerformance();
-    viewport()->update();
+    // As F5: the new size is painted first, the check and the performance follow.
+    ShowNewLayout();
+    viewport()->repaint();
+    ScheduleFollowUps();
 }
 
 void CMusicView::SetScrollSizes()

@@ -157,10 +157,10 @@ void CMusicViewCore::AbandonStepLayout(std::vector<std::unique_ptr<CTune>>& reti
     DestroyFontSet(m_dc, step->fonts);
 }
 
-void CMusicViewCore::Zoom(const std::string& zoomBoxText)
+void CMusicViewCore::Zoom(const std::string& zoomBoxText, std::vector<std::unique_ptr<CTune>>* retired)
 {
     m_zoomBoxText = zoomBoxText;
-    Refresh();
+    Refresh(retired);
     m_settings.WriteLine(m_scriptView, TuneSetting::FontSizes);
 }
 

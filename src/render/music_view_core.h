@@ -67,7 +67,7 @@ public:
     // Gives up the new layout; its tunes built so far go to the caller.
     void AbandonStepLayout(std::vector<std::unique_ptr<CTune>>& retired);
     // A zoom chosen in the zoom box: applied by a refresh and then kept in the score text.
-    void Zoom(const std::string& zoomBoxText);
+    void Zoom(const std::string& zoomBoxText, std::vector<std::unique_ptr<CTune>>* retired = nullptr);
     // What the first performance build writes into the text: while the tempo is defaulted, the
     // TuneTempo line with the tempo the first tune is played at.
     void WriteDefaultedTempo();

@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/child_frame.h"
 #include "app/editor_options.h"
 #include "app/main_frame.h"
 #include "app/music_view.h"
+#include "app/player_bar.h"
 #include "app/tlv95_doc.h"
 #include "app/tlv95_view.h"
+#include "app/zoom_field.h"
 #include "fake_player.h"
 #include "language/symbol_dictionary.h"
 #include "gui_fixture.h"
@@ -373,6 +377,20 @@ private slots:
                      qPrintable(QStringLiteral("after F5: longest turn %1 us, whole layout %2 us")
                                     .arg(afterRefreshUs)
                                     .arg(wholeUs)));
+            if (!engrave) {
+                // A new zoom is laid out as F5 is, and what follows it comes in short turns as well.
+                gui.Child(doc)->PlayerBar()->ZoomField()->setText(QStringLiteral("90"));
+                music->ApplyTypedScale();
+                QVERIFY(music->IsBackgroundWorkPending());
+                const qint64 afterZoomUs = LongestPassUntilIdle(music);
+                QVERIFY(!music->IsBackgroundWorkPending());
+                QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{0});
+                QVERIFY(!music->Performance().IsEmpty());
+                QVERIFY2(afterZoomUs * 3 < wholeUs,
+                         qPrintable(QStringLiteral("after a zoom: longest turn %1 us, whole layout %2 us")
+                                        .arg(afterZoomUs)
+                                        .arg(wholeUs)));
+            }
             const int layouts = music->LiveLayoutCount();
             TypeAt(script, script->GetText().find("dbc Cr_8"), QStringLiteral("LAA_4 "));
             const qint64 longestUs = LongestPassUntilIdle(music);
