@@ -107,6 +107,26 @@ qint64 LongestPassUntilIdle(CMusicView* music)
     return longestUs;
 }
 
+// Lets the check and the performance that follow a layout settle; what went wrong, or nothing when
+// they came in turns shorter than a third of the whole layout and found the score clean.
+QString SettledInShortTurns(CMusicView* music, qint64 wholeUs, const QString& after)
+{
+    const qint64 longestUs = LongestPassUntilIdle(music);
+    if (music->IsBackgroundWorkPending()) {
+        return after + QStringLiteral(": the work after the layout never ended");
+    }
+    if (CScoreChecker::CountErrors(music->Problems()) != 0) {
+        return after + QStringLiteral(": the check found errors in a clean score");
+    }
+    if (music->Performance().IsEmpty()) {
+        return after + QStringLiteral(": no performance");
+    }
+    if (longestUs * 3 >= wholeUs) {
+        return QStringLiteral("%1: longest turn %2 us, whole layout %3 us").arg(after).arg(longestUs).arg(wholeUs);
+    }
+    return {};
+}
+
 // Lets the event loop turn until the live layout has started after the pause in the typing.
 bool WaitForLiveLayoutStart(CMusicView* music)
 {
@@ -369,27 +389,15 @@ private slots:
             whole.start();
             music->Refresh();
             const qint64 wholeUs = whole.nsecsElapsed() / 1000;
-            const qint64 afterRefreshUs = LongestPassUntilIdle(music);
-            QVERIFY(!music->IsBackgroundWorkPending());
-            QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{0});
-            QVERIFY(!music->Performance().IsEmpty());
-            QVERIFY2(afterRefreshUs * 3 < wholeUs,
-                     qPrintable(QStringLiteral("after F5: longest turn %1 us, whole layout %2 us")
-                                    .arg(afterRefreshUs)
-                                    .arg(wholeUs)));
+            const QString afterRefresh = SettledInShortTurns(music, wholeUs, QStringLiteral("after F5"));
+            QVERIFY2(afterRefresh.isEmpty(), qPrintable(afterRefresh));
             if (!engrave) {
                 // A new zoom is laid out as F5 is, and what follows it comes in short turns as well.
                 gui.Child(doc)->PlayerBar()->ZoomField()->setText(QStringLiteral("90"));
                 music->ApplyTypedScale();
                 QVERIFY(music->IsBackgroundWorkPending());
-                const qint64 afterZoomUs = LongestPassUntilIdle(music);
-                QVERIFY(!music->IsBackgroundWorkPending());
-                QCOMPARE(CScoreChecker::CountErrors(music->Problems()), std::size_t{0});
-                QVERIFY(!music->Performance().IsEmpty());
-                QVERIFY2(afterZoomUs * 3 < wholeUs,
-                         qPrintable(QStringLiteral("after a zoom: longest turn %1 us, whole layout %2 us")
-                                        .arg(afterZoomUs)
-                                        .arg(wholeUs)));
+                const QString afterZoom = SettledInShortTurns(music, wholeUs, QStringLiteral("after a zoom"));
+                QVERIFY2(afterZoom.isEmpty(), qPrintable(afterZoom));
             }
             const int layouts = music->LiveLayoutCount();
             TypeAt(script, script->GetText().find("dbc Cr_8"), QStringLiteral("LAA_4 "));
