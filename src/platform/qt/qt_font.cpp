@@ -161,7 +161,51 @@ bool CQtFont::GlyphMetrics(unsigned char code, CGlyphMetrics& metrics)
     return glyph.exists;
 }
 
-quint32 CQtFont::GlyphIndex(unsigned char code) { return Glyph(code).index; }
+unsigned int CQtFont::GlyphIndex(unsigned char code) { return Glyph(code).index; }
+
+const CGlyphOutline& CQtFont::Outline(unsigned int index)
+{
+    const auto [entry, added] = m_outlines.try_emplace(index);
+    if (!added) {
+        return entry->second;
+    }
+    CGlyphOutline& outline = entry->second;
+    const QPainterPath path = m_raw.pathForGlyph(index);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement:
+                outline.steps.push_back(CGlyphOutline::EStep::Move);
+                outline.points.push_back({e.x, e.y});
+                break;
+            case QPainterPath::LineToElement:
+                outline.steps.push_back(CGlyphOutline::EStep::Line);
+                outline.points.push_back({e.x, e.y});
+                break;
+            case QPainterPath::CurveToElement: {
+                if (i + 2 >= path.elementCount()) {
+                    break;
+                }
+                const QPainterPath::Element& c2 = path.elementAt(i + 1);
+                const QPainterPath::Element& end = path.elementAt(i + 2);
+                outline.steps.push_back(CGlyphOutline::EStep::Cubic);
+                outline.points.push_back({e.x, e.y});
+                outline.points.push_back({c2.x, c2.y});
+                outline.points.push_back({end.x, end.y});
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+        }
+    }
+    return outline;
+}
+
+CFontLines CQtFont::Lines() const
+{
+    return CFontLines{m_raw.ascent(), std::max(1.0, m_raw.lineThickness()), m_raw.underlinePosition()};
+}
 
 const QRawFont& CQtFont::RawFont(bool antialiased)
 {

@@ -67,6 +67,8 @@ CQtFont* CQtFontTable::Find(FontHandle font) const
     return it == m_fonts.end() ? nullptr : it->second.font.get();
 }
 
+COutlineFont* CQtFontTable::FindOutlineFont(FontHandle font) const { return Find(font); }
+
 void CQtFontTable::Clear()
 {
     m_byDesc.clear();

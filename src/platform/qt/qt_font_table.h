@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/drawing_context.h"
+#include "platform/outline_font.h"
 
 class CQtFont;
 
@@ -14,10 +15,10 @@ class CQtFont;
 // Equal requests share one font: a score asks for the same few fonts over and over (every tune's
 // title, type, composer and footer), each costs the font engine a good deal to prepare, and a font
 // never changes once made. Every Create is one use of its handle; the font goes with its last use.
-class CQtFontTable {
+class CQtFontTable : public COutlineFonts {
 public:
     CQtFontTable();
-    ~CQtFontTable();
+    ~CQtFontTable() override;
     CQtFontTable(const CQtFontTable&) = delete;
     CQtFontTable& operator=(const CQtFontTable&) = delete;
 
@@ -31,6 +32,7 @@ public:
     // afterwards.
     bool Delete(FontHandle font);
     CQtFont* Find(FontHandle font) const;
+    COutlineFont* FindOutlineFont(FontHandle font) const override;
     // Distinct fonts held.
     int Count() const { return static_cast<int>(m_fonts.size()); }
     void Clear();

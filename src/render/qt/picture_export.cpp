@@ -19,11 +19,12 @@
 
 #include "export/mono_bitmap.h"
 #include "export/picture_writer.h"
+#include "platform/qt/qt_font_table.h"
 #include "platform/qt/qt_surface.h"
 #include "model/text_item.h"
 #include "model/tune.h"
 #include "render/qt/picture_output.h"
-#include "render/qt/svg_surface.h"
+#include "render/svg_surface.h"
 #include "render/score_drawing.h"
 
 namespace {
@@ -116,7 +117,9 @@ struct CSvgFrame {
 
 std::string RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& frame)
 {
-    CSvgSurface surface(frame.options, CPoint{frame.margin, frame.margin});
+    CQtSurface measure(nullptr, frame.options);
+    CSvgSurface surface(measure, measure.Fonts(), frame.options.antialias.value_or(true) && !measure.IsPrinting(),
+                        CPoint{frame.margin, frame.margin});
     if (frame.whiteGround) {
         surface.FillRect(CRect{0, 0, picture.extent.cx, picture.extent.cy}, RGB(255, 255, 255));
     }

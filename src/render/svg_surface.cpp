@@ -1,16 +1,10 @@
-#include "render/qt/svg_surface.h"
+#include "render/svg_surface.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-
-#include <QPainterPath>
-#include <QRawFont>
-
-#include "platform/qt/qt_font.h"
-#include "platform/qt/qt_font_table.h"
 
 namespace {
 
@@ -197,11 +191,8 @@ std::string Millimetres(int pixels, int pixelsPerInch)
 
 }  // namespace
 
-CSvgSurface::CSvgSurface(const CQtSurfaceOptions& options, CPoint origin)
-    : CForwardingSurface(m_measure),
-      m_measure(nullptr, options),
-      m_origin(origin),
-      m_roundJoins(options.antialias.value_or(true) && !m_measure.IsPrinting())
+CSvgSurface::CSvgSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin)
+    : CForwardingSurface(measure), m_measure(measure), m_fonts(fonts), m_origin(origin), m_roundJoins(roundJoins)
 {
 }
 
@@ -232,36 +223,31 @@ void CSvgSurface::UseColour(COLORREF colour)
     m_groupColour = colour;
 }
 
-int CSvgSurface::GlyphDefinition(CQtFont& font, unsigned int index)
+int CSvgSurface::GlyphDefinition(COutlineFont& font, unsigned int index)
 {
     const auto key = std::make_pair(font.Desc(), index);
     if (const auto found = m_glyphs.find(key); found != m_glyphs.end()) {
         return found->second;
     }
-    // The outline the Qt surface fills, at the font's size, condensed or widened as it is drawn.
-    const QPainterPath outline = font.RawFont(true).pathForGlyph(index);
+    // The outline the screen surface fills, at the font's size, condensed or widened as it is drawn.
+    const CGlyphOutline& outline = font.Outline(index);
     const double scaleX = font.ScaleX();
     CPathData data;
-    for (int i = 0; i < outline.elementCount(); ++i) {
-        const QPainterPath::Element& e = outline.elementAt(i);
-        switch (e.type) {
-            case QPainterPath::MoveToElement:
-                data.MoveTo(e.x * scaleX, e.y);
+    std::size_t p = 0;
+    for (const CGlyphOutline::EStep step : outline.steps) {
+        const CGlyphOutline::CPointF* at = outline.points.data() + p;
+        switch (step) {
+            case CGlyphOutline::EStep::Move:
+                data.MoveTo(at[0].x * scaleX, at[0].y);
+                p += 1;
                 break;
-            case QPainterPath::LineToElement:
-                data.LineTo(e.x * scaleX, e.y);
+            case CGlyphOutline::EStep::Line:
+                data.LineTo(at[0].x * scaleX, at[0].y);
+                p += 1;
                 break;
-            case QPainterPath::CurveToElement: {
-                if (i + 2 >= outline.elementCount()) {
-                    break;
-                }
-                const QPainterPath::Element& c2 = outline.elementAt(i + 1);
-                const QPainterPath::Element& end = outline.elementAt(i + 2);
-                data.CurveTo(e.x * scaleX, e.y, c2.x * scaleX, c2.y, end.x * scaleX, end.y);
-                i += 2;
-                break;
-            }
-            case QPainterPath::CurveToDataElement:
+            case CGlyphOutline::EStep::Cubic:
+                data.CurveTo(at[0].x * scaleX, at[0].y, at[1].x * scaleX, at[1].y, at[2].x * scaleX, at[2].y);
+                p += 3;
                 break;
         }
     }
@@ -285,12 +271,12 @@ int CSvgSurface::GlyphDefinition(CQtFont& font, unsigned int index)
 
 void CSvgSurface::TextOut(int x, int y, std::string_view text)
 {
-    CQtFont* font = m_selected == 0 ? nullptr : m_measure.Fonts().Find(m_selected);
+    COutlineFont* font = m_fonts.FindOutlineFont(m_selected);
     if (!font || text.empty()) {
         return;
     }
     UseColour(m_textColour);
-    // Characters advance by their rounded widths, as they were measured and as the Qt surface
+    // Characters advance by their rounded widths, as they were measured and as the screen surface
     // places them, so every glyph stands on a whole pixel.
     const long long baseline = static_cast<long long>(y) + font->TextMetrics().ascent + m_origin.y;
     long long pen = static_cast<long long>(x) + m_origin.x;
@@ -311,8 +297,8 @@ void CSvgSurface::TextOut(int x, int y, std::string_view text)
     const CFontDesc& desc = font->Desc();
     if (desc.underline || desc.strikeOut) {
         // The face's own line, under the glyphs or through them at a third of the ascent.
-        const QRawFont& raw = font->RawFont(true);
-        const double thickness = std::max(1.0, raw.lineThickness());
+        const CFontLines lines = font->Lines();
+        const double thickness = std::max(1.0, lines.thickness);
         const auto line = [&](double centre) {
             m_body += "<rect x=\"";
             AppendInt(m_body, start);
@@ -325,10 +311,10 @@ void CSvgSurface::TextOut(int x, int y, std::string_view text)
             m_body += "\"/>\n";
         };
         if (desc.underline) {
-            line(static_cast<double>(baseline) + raw.underlinePosition());
+            line(static_cast<double>(baseline) + lines.underlinePosition);
         }
         if (desc.strikeOut) {
-            line(static_cast<double>(baseline) - raw.ascent() / 3.0);
+            line(static_cast<double>(baseline) - lines.ascent / 3.0);
         }
     }
 }

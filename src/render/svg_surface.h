@@ -5,17 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/qt_surface.h"
+#include "platform/outline_font.h"
 #include "render/forwarding_surface.h"
 
-// A surface that measures with the Qt fonts and writes what is drawn as an SVG drawing: each glyph's
+// A surface that measures with another one and writes what is drawn as an SVG drawing: each glyph's
 // outline, at the size it is drawn, once among the definitions and referred to wherever it stands,
 // rectangles and figures as they are, in as few characters as the numbers allow. What it draws is
-// what the Qt surface paints with the same options (smoothed, on screen).
+// what the screen surface paints (smoothed figures with round corners; mitred ones when roundJoins is
+// false, as on paper and on sharp pictures).
 class CSvgSurface : public CForwardingSurface {
 public:
-    // Everything drawn lands offset by origin (a margin).
-    CSvgSurface(const CQtSurfaceOptions& options, CPoint origin);
+    // Everything drawn lands offset by origin (a margin). The fonts are those of the measuring surface.
+    CSvgSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin);
 
     FontHandle SelectFont(FontHandle font) override;
     void TextOut(int x, int y, std::string_view text) override;
@@ -34,9 +35,10 @@ private:
     void Rect(int left, int top, int width, int height);
     // The definition's number of the glyph of the selected font, made on first use; -1 for a glyph
     // without ink.
-    int GlyphDefinition(class CQtFont& font, unsigned int index);
+    int GlyphDefinition(COutlineFont& font, unsigned int index);
 
-    CQtSurface m_measure;
+    CDrawingContext& m_measure;
+    const COutlineFonts& m_fonts;
     CPoint m_origin;
     bool m_roundJoins = true;
     FontHandle m_selected = 0;

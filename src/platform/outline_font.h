@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/drawing_context.h"
+
+// A glyph's outline in pixels at its font's size: the character origin on the baseline at (0, 0), y
+// growing downwards, before the font's horizontal factor. Every contour starts with a move and is
+// closed where the next move (or the end) comes; a cubic step takes three points, the two control
+// points and the end.
+struct CGlyphOutline {
+    enum class EStep : unsigned char { Move, Line, Cubic };
+    struct CPointF {
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<EStep> steps;
+    std::vector<CPointF> points;
+
+    bool Empty() const { return steps.empty(); }
+};
+
+// The face's lines for underlined and struck-out text, in pixels at the font's size.
+struct CFontLines {
+    // The exact ascent (the rounded one is in the text metrics).
+    double ascent = 0;
+    double thickness = 1;
+    // Below the baseline, positive downwards.
+    double underlinePosition = 0;
+};
+
+// A font as the picture writers draw it: its measures and its glyphs' outlines. Characters advance by
+// their rounded widths, as they were measured, so every glyph stands on a whole pixel.
+class COutlineFont {
+public:
+    virtual ~COutlineFont() = default;
+
+    virtual const CFontDesc& Desc() const = 0;
+    virtual const CTextMetrics& TextMetrics() const = 0;
+    // Horizontal factor applied to the outlines and the advances.
+    virtual double ScaleX() const = 0;
+    // Advance of the character, rounded to whole units (after the factor).
+    virtual int CharWidth(unsigned char code) = 0;
+    // The glyph drawn for the code; 0 (the face's missing-glyph shape) when it has none.
+    virtual unsigned int GlyphIndex(unsigned char code) = 0;
+    // Empty for a glyph without ink (a space).
+    virtual const CGlyphOutline& Outline(unsigned int index) = 0;
+    virtual CFontLines Lines() const = 0;
+};
+
+// Finds the font behind a handle of the surface the layout measured with.
+class COutlineFonts {
+public:
+    virtual ~COutlineFonts() = default;
+    // Null for 0 and for a handle that names no font.
+    virtual COutlineFont* FindOutlineFont(FontHandle font) const = 0;
+};
