@@ -17,7 +17,7 @@
 #include <QString>
 
 #include "export/export_file.h"
-#include "render/qt/png_encoder.h"
+#include "render/png_encoder.h"
 
 CQtSurfaceOptions PictureSurfaceOptions()
 {
