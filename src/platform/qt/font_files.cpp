@@ -9,23 +9,9 @@
 #include <QStringList>
 
 #include "platform/data_folder.h"
+#include "platform/face_substitutes.h"
 
 namespace {
-struct CFaceSubstitute {
-    const char* face;
-    const char* substitute;
-};
-
-// Faces drawn to the same widths as the face they replace.
-constexpr CFaceSubstitute kSubstitutes[] = {
-    {"Times New Roman", "Liberation Serif"},
-    {"Times New Roman", "Tinos"},
-    {"Arial", "Liberation Sans"},
-    {"Arial", "Arimo"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier New", "Cousine"},
-};
-
 struct CLoadedFile {
     QString path;
     QStringList families;
@@ -80,17 +66,5 @@ std::vector<std::string> LoadFontFiles(const QString& folder)
 
 bool IsAcceptedFace(const QString& requested, const QString& resolved)
 {
-    if (requested.isEmpty()) {
-        return false;
-    }
-    if (requested.compare(resolved, Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    for (const CFaceSubstitute& entry : kSubstitutes) {
-        if (requested.compare(QLatin1String(entry.face), Qt::CaseInsensitive) == 0 &&
-            resolved.compare(QLatin1String(entry.substitute), Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return IsAcceptedFaceName(requested.toStdString(), resolved.toStdString());
 }
