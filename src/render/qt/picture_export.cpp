@@ -89,27 +89,12 @@ std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& t
     return reaches;
 }
 
-// The score's own title (the first title text), else the file's name without its folder and ending.
-QString PictureTitle(const CScorePicture& picture, const std::string& path)
-{
-    for (const auto& tune : *picture.tunes) {
-        for (const auto& item : tune->GetTextItems()) {
-            if (item->GetType() == 'T' && !item->GetText().empty()) {
-                return QString::fromLatin1(item->GetText().data(), static_cast<qsizetype>(item->GetText().size()));
-            }
-        }
-    }
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    name = name.substr(0, name.rfind('.'));
-    return QString::fromStdString(name);
-}
-
 // How an SVG drawing of a layout is framed: a white margin on every side, the resolution recorded,
 // the title.
 struct CSvgFrame {
     int margin = 0;
     int pixelsPerInch = kPicturePixelsPerInch;
-    QString title;
+    std::string title;
     // Paint the extent white before the music.
     bool whiteGround = false;
     CQtSurfaceOptions options;
@@ -125,7 +110,7 @@ std::string RenderSvgDrawing(const CScorePicture& picture, const CSvgFrame& fram
     }
     DrawOn(surface, picture);
     return surface.Document(picture.extent.cx + 2 * frame.margin, picture.extent.cy + 2 * frame.margin,
-                            frame.pixelsPerInch, frame.title.toStdString());
+                            frame.pixelsPerInch, frame.title);
 }
 
 void ReleaseRaster(void* info)
@@ -191,11 +176,8 @@ EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 
 EPictureResult WriteSvg(const CScorePicture& picture, const std::string& path)
 {
-    CSvgFrame frame;
-    frame.margin = kPictureMarginPixels;
-    frame.title = PictureTitle(picture, path);
-    frame.options = PictureSurfaceOptions();
-    const std::string document = RenderSvgDrawing(picture, frame);
+    CQtSurface measure(nullptr, PictureSurfaceOptions());
+    const std::string document = RenderSvgPicture(picture, measure, measure.Fonts(), PictureTitle(picture, path));
     return WritePictureBytes(QByteArray::fromRawData(document.data(), static_cast<qsizetype>(document.size())), path);
 }
 
@@ -203,7 +185,7 @@ EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
 {
     // One page the size of the music.
     return WritePdfPicture(
-        PictureTitle(picture, path), ExactPictureLayout(picture.extent.cx, picture.extent.cy, kPictureMarginPixels),
+        QString::fromStdString(PictureTitle(picture, path)), ExactPictureLayout(picture.extent.cx, picture.extent.cy, kPictureMarginPixels),
         [&picture](QPdfWriter&, CDrawingContext& dc) { DrawOn(dc, picture); }, path);
 }
 
@@ -289,7 +271,7 @@ CClipboardPicture RenderClipboardPicture(const CScorePicture& picture, const CQt
                                    QImage::Format_ARGB32_Premultiplied, options);
     CSvgFrame frame;
     frame.pixelsPerInch = options.pixelsPerInchX.value_or(kPicturePixelsPerInch);
-    frame.title = title;
+    frame.title = title.toStdString();
     frame.whiteGround = true;
     frame.options = options;
     const std::string document = RenderSvgDrawing(picture, frame);

@@ -11,6 +11,7 @@
 #include "export/picture_result.h"
 #include "platform/geometry.h"
 #include "platform/qt/qt_surface.h"
+#include "render/score_picture.h"
 #include "render/symbol_drawing.h"
 
 class CExportProgress;
@@ -24,20 +25,10 @@ enum class EImageFormat { Pcx, Bmp, Png, Svg, Pdf };
 // By the text after the path's last dot, in any case: png, svg, pdf, bmp; every other name is PCX.
 EImageFormat ImageFormatForPath(const std::string& path);
 
-// A screen layout to be pictured: tunes laid out with fonts of the shared Qt font table, the
-// document's extent, and how to draw.
-struct CScorePicture {
-    const std::vector<std::unique_ptr<CTune>>* tunes = nullptr;
-    CSize extent;
-    CDrawStyle style;
-};
 
 // The layout drawn on a white ground of the extent, every colour but white turned black. Empty when
 // the raster cannot be had.
 CMonoBitmap RenderMonoPicture(const CScorePicture& picture);
-// PNG, SVG and PDF pictures keep a white margin of a quarter inch (at 96 pixels an inch) on every
-// side, so that nothing drawn touches the edge; PCX and BMP are the extent exactly.
-inline constexpr int kPictureMarginPixels = 24;
 
 // The layout in its own colours on white, smoothed, inside the margin. Null when the image cannot be had.
 QImage RenderColourPicture(const CScorePicture& picture);

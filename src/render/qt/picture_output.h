@@ -5,6 +5,7 @@
 
 #include "export/picture_result.h"
 #include "platform/qt/qt_surface.h"
+#include "render/score_picture.h"
 
 class QByteArray;
 class QImage;
@@ -12,8 +13,6 @@ class QPageLayout;
 class QPdfWriter;
 class QString;
 
-// Pictures (of the score and of the font specimen) are measured and drawn in screen pixels.
-inline constexpr int kPicturePixelsPerInch = 96;
 
 // A surface that draws as the music view does on screen, whatever the device: screen resolution,
 // not printing, no margins.
