@@ -31,6 +31,9 @@ int RunCheck(const std::vector<std::string>& args)
     // The file's own bytes are laid out, untouched by what opening would add, so that every line and
     // column is the file's. Unknown symbols are reported below, not one message each.
     std::unique_ptr<CDrawingContext> surface = CreateLayoutSurface();
+    if (!surface) {
+        return EXIT_FAILED;
+    }
     CCapturingMessageSink quiet;
     CScopedMessageSink scope(&quiet);
     int H = 130;

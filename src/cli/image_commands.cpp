@@ -18,8 +18,11 @@
 #include "platform/messages.h"
 #include "render/music_view_core.h"
 
-#ifdef TLV_HAVE_QT
+#include "export/export_file.h"
 #include "export/picture_result.h"
+#include "render/score_picture.h"
+
+#ifdef TLV_HAVE_QT
 #include "render/qt/picture_export.h"
 #include "render/qt/qt_layout_surface.h"
 #include "render/qt/specimen_sheet.h"
@@ -45,7 +48,6 @@ bool WritesPictureFormat(const std::string& path)
     return extension == "png" || extension == "svg" || extension == "pdf" || extension == "bmp" || extension == "pcx";
 }
 
-#ifdef TLV_HAVE_QT
 int ReportResult(EPictureResult result, const std::string& path)
 {
     switch (result) {
@@ -67,7 +69,54 @@ int ReportResult(EPictureResult result, const std::string& path)
     }
     return EXIT_FAILED;
 }
-#else
+
+// Lays the score out on the surface at the zoom asked for. The score keeps the surface.
+bool LayOutForPicture(COpenedScore& score, std::unique_ptr<CDrawingContext> surface, int zoom, CScorePicture& picture)
+{
+    CRepeatFilterSink sink;
+    CScopedMessageSink scope(&sink);
+    if (!score.LayOut(std::move(surface))) {
+        return false;
+    }
+    CMusicViewCore& view = score.View();
+    view.WriteDefaultedTempo();
+    if (std::to_string(zoom) != view.ZoomBoxText()) {
+        // The zoom box value replaces the one the score was opened with.
+        view.SetZoomBoxText(std::to_string(zoom));
+        sink.StartFiltering();
+        view.Refresh();
+    }
+    picture.tunes = &view.ScreenTunes();
+    picture.extent = view.Extent();
+    picture.style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
+    return true;
+}
+
+#if !defined(TLV_HAVE_QT) && defined(TLV_HAVE_FT)
+EPictureResult WriteBytes(const std::string& bytes, const std::string& path)
+{
+    CExportFile file;
+    if (!file.Create(path)) {
+        return EPictureResult::CreateFailed;
+    }
+    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) || !file.Close()) {
+        return EPictureResult::WriteFailed;
+    }
+    return EPictureResult::Written;
+}
+
+// The pictures drawn here, straight from the faces; the others are the full program's.
+EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
+                                const std::string& path)
+{
+    if (!picture.tunes || picture.extent.cx <= 0 || picture.extent.cy <= 0) {
+        return EPictureResult::NoPicture;
+    }
+    return WriteBytes(RenderSvgPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
+}
+#endif
+
+#if !defined(TLV_HAVE_QT)
 int WithoutQt()
 {
     std::fprintf(stderr, "tolvane-cli: this build draws no pictures (it was made without Qt)\n");
@@ -103,25 +152,29 @@ int RunImage(const std::vector<std::string>& args)
     if (!RequireMusicFonts()) {
         return EXIT_FAILED;
     }
-    CRepeatFilterSink sink;
-    CScopedMessageSink scope(&sink);
-    if (!score.LayOut(std::move(surface))) {
+    CScorePicture picture;
+    if (!LayOutForPicture(score, std::move(surface), zoom, picture)) {
         return EXIT_FAILED;
     }
-    CMusicViewCore& view = score.View();
-    view.WriteDefaultedTempo();
-    if (std::to_string(zoom) != view.ZoomBoxText()) {
-        // The zoom box value replaces the one the score was opened with.
-        view.SetZoomBoxText(std::to_string(zoom));
-        sink.StartFiltering();
-        view.Refresh();
-    }
-    CScorePicture picture;
-    picture.tunes = &view.ScreenTunes();
-    picture.extent = view.Extent();
-    picture.style.hiliteColour = CSymbolDictionary::Instance().HiliteColor();
     errno = 0;
     return ReportResult(ExportScorePicture(picture, paths[1], CurrentScreenInfo(), nullptr), paths[1]);
+#elif defined(TLV_HAVE_FT)
+    COpenedScore score;
+    if (!score.Read(paths[0], ENeeds::Staff)) {
+        return EXIT_FAILED;
+    }
+    std::unique_ptr<CDrawingContext> surface = CreateLayoutSurface();
+    const COutlineFonts* fonts = surface ? LayoutFontsOf(*surface) : nullptr;
+    if (!fonts) {
+        return EXIT_FAILED;
+    }
+    CDrawingContext& measure = *surface;
+    CScorePicture picture;
+    if (!LayOutForPicture(score, std::move(surface), zoom, picture)) {
+        return EXIT_FAILED;
+    }
+    errno = 0;
+    return ReportResult(WriteFacePicture(picture, measure, *fonts, paths[1]), paths[1]);
 #else
     return WithoutQt();
 #endif

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/cli_runner.h"
 #include "support/paths.h"
@@ -85,6 +87,53 @@ TEST_F(ImageCommandTest, SpecimenHasAPagePerFontAndOneForTheNumberedGlyphs)
         EXPECT_EQ(probe.out.rfind("PNG L 1600 ", 0), 0u) << probe.out;
     }
     EXPECT_EQ(Cli("specimen '" + File("specimen.gif") + "'").status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The layouts and drawings the command line makes straight from the faces are the ones the desktop's
+// fonts make: the same model, the same normalized text and the same SVG, byte for byte.
+TEST_F(ImageCommandTest, FaceLayoutsAreTheDesktopFontsLayouts)
+{
+    if (ReadFileBytes(BinaryPath("bin/TLV1.ttf")).empty()) {
+        GTEST_SKIP() << "the music fonts have not been built";
+    }
+    const std::string full = BinaryPath("bin/tolvane-cli-full");
+    const std::string lean = BinaryPath("bin/tolvane-cli");
+    std::vector<std::string> scores;
+    for (const char* folder : {"examples", "tests/data/engraving"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(SourcePath(folder))) {
+            if (entry.path().extension() == ".tvs") {
+                scores.push_back(entry.path().string());
+            }
+        }
+    }
+    ASSERT_GE(scores.size(), 10u);
+    for (const std::string& score : scores) {
+        for (const char* command : {"model '%s' --zoom 150", "normalize '%s'", "check '%s'", "image '%s' '%o'"}) {
+            std::string arguments = command;
+            arguments.replace(arguments.find("%s"), 2, score);
+            const std::size_t out = arguments.find("%o");
+            if (out != std::string::npos) {
+                arguments.replace(out, 2, File("lean.svg"));
+            }
+            const CCliResult fromFaces = RunProgram(lean, m_dir, ShippedSettingsPath(), arguments);
+            if (out != std::string::npos) {
+                arguments.replace(arguments.find(File("lean.svg")), File("lean.svg").size(), File("full.svg"));
+            }
+            const CCliResult fromDesktop = RunProgram(full, m_dir, ShippedSettingsPath(), arguments);
+            EXPECT_EQ(fromFaces.status, fromDesktop.status) << arguments;
+            EXPECT_EQ(fromFaces.err, fromDesktop.err) << arguments;
+            EXPECT_TRUE(fromFaces.out == fromDesktop.out) << arguments;
+            if (out != std::string::npos) {
+                const std::string svg = ReadFileBytes(File("lean.svg"));
+                EXPECT_GT(svg.size(), 1000u) << score;
+                EXPECT_TRUE(svg == ReadFileBytes(File("full.svg"))) << score;
+            }
+        }
+    }
 }
 
 }  // namespace

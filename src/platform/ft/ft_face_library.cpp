@@ -22,10 +22,7 @@ bool SameName(const std::string& a, const std::string& b)
            });
 }
 
-bool EndsWithTtf(const std::string& name)
-{
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0;
-}
+bool EndsWithTtf(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0; }
 
 }  // namespace
 
@@ -105,7 +102,8 @@ std::vector<std::string> CFtFaceLibrary::LoadFontFiles(const std::string& folder
     std::set<std::string> seen;
     for (const std::string& name : names) {
         const std::string path = dir + "/" + name;
-        const bool known = std::any_of(m_files.begin(), m_files.end(), [&](const CFileFace& f) { return f.path == path; });
+        const bool known =
+            std::any_of(m_files.begin(), m_files.end(), [&](const CFileFace& f) { return f.path == path; });
         if (!known) {
             CFtFace* face = Open(path, 0);
             if (!face || face->family.empty()) {
@@ -141,7 +139,8 @@ CFtFace* CFtFaceLibrary::Resolve(const std::string& family, int weight, bool ita
             continue;
         }
         if (!best || (file.italic == italic && best->italic != italic) ||
-            (file.italic == best->italic && std::abs(file.weightClass - weight) < std::abs(best->weightClass - weight))) {
+            (file.italic == best->italic &&
+             std::abs(file.weightClass - weight) < std::abs(best->weightClass - weight))) {
             best = &file;
         }
     }

@@ -132,9 +132,7 @@ CPt operator/(CPt a, double k) { return {a.x / k, a.y / k}; }
 void AddSlotOutline(const FT_Outline& outline, COutlineBuilder& path)
 {
     const double factor = 1 / 64.;
-    const auto at = [&](int i) {
-        return CPt{outline.points[i].x * factor, -outline.points[i].y * factor};
-    };
+    const auto at = [&](int i) { return CPt{outline.points[i].x * factor, -outline.points[i].y * factor}; };
     int i = 0;
     for (int j = 0; j < outline.n_contours; ++j) {
         const int last = outline.contours[j];
@@ -403,7 +401,8 @@ double CFtFont::NaturalAverageWidth() const
     }
     // A face that declares none: the width of its 'x', as an estimate.
     const unsigned int x = FindGlyph('x');
-    if (x == 0 || FT_Activate_Size(m_size) != 0 || FT_Load_Glyph(face, x, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    if (x == 0 || FT_Activate_Size(m_size) != 0 ||
+        FT_Load_Glyph(face, x, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         return 0;
     }
     return static_cast<double>(face->glyph->linearHoriAdvance >> 10) / 64.0;
@@ -450,8 +449,8 @@ CFtFont::CGlyph& CFtFont::Glyph(unsigned char code)
     const FT_Face face = m_face->face;
     double advance = 0;
     if (FT_Activate_Size(m_size) == 0 &&
-        FT_Load_Glyph(face, glyph.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) ==
-            0) {
+        FT_Load_Glyph(face, glyph.index,
+                      FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) == 0) {
         advance = static_cast<double>(face->glyph->linearHoriAdvance >> 10) / 64.0;
     }
     glyph.advance = Round(advance * m_scaleX);

@@ -185,7 +185,8 @@ EPictureResult WritePdf(const CScorePicture& picture, const std::string& path)
 {
     // One page the size of the music.
     return WritePdfPicture(
-        QString::fromStdString(PictureTitle(picture, path)), ExactPictureLayout(picture.extent.cx, picture.extent.cy, kPictureMarginPixels),
+        QString::fromStdString(PictureTitle(picture, path)),
+        ExactPictureLayout(picture.extent.cx, picture.extent.cy, kPictureMarginPixels),
         [&picture](QPdfWriter&, CDrawingContext& dc) { DrawOn(dc, picture); }, path);
 }
 

@@ -25,7 +25,6 @@ enum class EImageFormat { Pcx, Bmp, Png, Svg, Pdf };
 // By the text after the path's last dot, in any case: png, svg, pdf, bmp; every other name is PCX.
 EImageFormat ImageFormatForPath(const std::string& path);
 
-
 // The layout drawn on a white ground of the extent, every colour but white turned black. Empty when
 // the raster cannot be had.
 CMonoBitmap RenderMonoPicture(const CScorePicture& picture);

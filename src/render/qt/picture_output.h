@@ -13,7 +13,6 @@ class QPageLayout;
 class QPdfWriter;
 class QString;
 
-
 // A surface that draws as the music view does on screen, whatever the device: screen resolution,
 // not printing, no margins.
 CQtSurfaceOptions PictureSurfaceOptions();

@@ -51,10 +51,17 @@ TEST_F(FtFontTest, MeasuresAndOutlinesAsTheDesktopFonts)
         bool italic;
     };
     std::vector<CCase> cases = {
-        {kTimes, 21, 0, FW_BOLD, false},       {kTimes, 19, 0, FW_NORMAL, false}, {kTimes, -15, 0, FW_NORMAL, true},
-        {kTimes, -200, 0, 900, false},         {kTimes, 0, 0, 600, true},         {kTimes, 37, 11, FW_NORMAL, false},
-        {"times new roman", 13, 0, 500, false}, {"Courier New", -13, 0, FW_NORMAL, false},
-        {"Arial", 24, 0, FW_BOLD, true},       {kTimes, 3, 0, FW_NORMAL, false},  {kTimes, -16384, 0, FW_BOLD, false},
+        {kTimes, 21, 0, FW_BOLD, false},
+        {kTimes, 19, 0, FW_NORMAL, false},
+        {kTimes, -15, 0, FW_NORMAL, true},
+        {kTimes, -200, 0, 900, false},
+        {kTimes, 0, 0, 600, true},
+        {kTimes, 37, 11, FW_NORMAL, false},
+        {"times new roman", 13, 0, 500, false},
+        {"Courier New", -13, 0, FW_NORMAL, false},
+        {"Arial", 24, 0, FW_BOLD, true},
+        {kTimes, 3, 0, FW_NORMAL, false},
+        {kTimes, -16384, 0, FW_BOLD, false},
     };
     for (const std::string& music : s_musicFaces) {
         cases.push_back({music, 100, 0, FW_NORMAL, false});
@@ -110,8 +117,7 @@ TEST_F(FtFontTest, RefusesFacesThatWouldMeasureOtherwise)
 {
     for (const char* face : {"", "No Such Face At All", "DejaVu Serif Condensed Wide"}) {
         const CFontDesc desc = Desc(face, 20);
-        EXPECT_EQ(CQtFont::Create(desc) == nullptr, CFtFont::Create(CFtFaceLibrary::Shared(), desc) == nullptr)
-            << face;
+        EXPECT_EQ(CQtFont::Create(desc) == nullptr, CFtFont::Create(CFtFaceLibrary::Shared(), desc) == nullptr) << face;
         EXPECT_EQ(CFtFont::Create(CFtFaceLibrary::Shared(), desc), nullptr) << face;
     }
 }
