@@ -1,6 +1,7 @@
 #include "model/text_item.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <vector>
 
@@ -356,6 +357,18 @@ void CTextItem::PlaceAndDraw(CDrawingContext& dc, int page, int headerPage, int 
         return;
     }
     Place(dc, mode);
+    if (!dc.IsPrinting()) {
+        // Only what the paint reaches is drawn: a score may hold a great many texts. The ink may leave
+        // the cell (a slanted face, a tall glyph), so a cell's height to spare on every side.
+        const auto clamp = [](long long value) {
+            return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+        };
+        const long long spare = std::max<long long>(static_cast<long long>(m_bottom) - m_top, 1);
+        const CRect reach{clamp(m_left - spare), clamp(m_top - spare), clamp(m_right + spare), clamp(m_bottom + spare)};
+        if (!dc.RectVisible(reach)) {
+            return;
+        }
+    }
     const COLORREF colour = static_cast<COLORREF>(m_colour);
     const COLORREF previousColour = dc.SetTextColor(colour);
     if (m_selected && !dc.IsPrinting() && mode == 0) {

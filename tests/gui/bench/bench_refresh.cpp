@@ -105,5 +105,11 @@ int main(int argc, char** argv)
     InitAppResources();
     Measure("the_heather_road.tvs", ExampleScore());
     Measure("limit-size score", LargeScore(0xFFFFF));
+    // An older score (no version header) of nothing but bare texts, converted as it opens.
+    std::string texts;
+    while (texts.size() + 5 <= 0xFFFFF) {
+        texts += "\"x\"\r\n";
+    }
+    Measure("older score of texts", texts);
     return 0;
 }

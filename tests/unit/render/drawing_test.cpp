@@ -346,6 +346,20 @@ TEST_F(DrawingTest, ScreenDrawsOnlyWhatMeetsTheClip)
     ExpectGolden("clip.txt", "a repaint of one bar draws the staff lines of its section and that bar only", lines);
 }
 
+TEST_F(DrawingTest, ScreenDrawsOnlyTheTextsThatMeetTheClip)
+{
+    Layout(
+        "\"Near\",(X,L,40,10,Times New Roman,12,400,0,0,0,0,0,0)\r\n"
+        "\"Far\",(X,L,40,4000,Times New Roman,12,400,0,0,0,0,0,0)\r\n& LA_4 ! B_4 !t\r\n");
+    const auto drawn = [&](const std::string& text) { return Contains(Draw(), "\"" + text + "\""); };
+    ASSERT_TRUE(drawn("Near"));
+    ASSERT_TRUE(drawn("Far"));
+    const CStaff& staff = *AllStaves(m_tunes).front();
+    m_surface->SetClip(staff.GetBars().front()->GetRect());
+    EXPECT_TRUE(drawn("Near")) << "a text whose cell is close to the clip may reach into it";
+    EXPECT_FALSE(drawn("Far"));
+}
+
 TEST_F(DrawingTest, InLineTextIsDrawnOncePerTarget)
 {
     const std::string staff = "& LA_4 \"over\",(I,C,0,0,Times New Roman,11,700,0,0,0,0,0,0) B_4 !t\r\n";
