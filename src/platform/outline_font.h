@@ -55,3 +55,13 @@ public:
     // Null for 0 and for a handle that names no font.
     virtual COutlineFont* FindOutlineFont(FontHandle font) const = 0;
 };
+
+// The metrics of a glyph whose outline reaches from (left, top) to (right, bottom), y down, before
+// the horizontal factor: the exact extent rounded outwards to whole units, so the ink never leaves it.
+CGlyphMetrics InkMetrics(double left, double top, double right, double bottom, double scaleX, int advance);
+// A blank glyph (a space) still reports a box of one unit at its origin.
+CGlyphMetrics BlankGlyphMetrics(int advance);
+
+// The width of a text drawn in the font, summed wide so that a long text in a huge font does not wrap
+// round (held at the largest int), and the font's cell height.
+CSize TextExtentOf(COutlineFont& font, std::string_view text);

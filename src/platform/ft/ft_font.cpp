@@ -22,15 +22,11 @@ constexpr int kDefaultCellHeight = 16;
 constexpr double kMaxEmSize = 16384.0;
 constexpr double kMinScaleX = 0.01;
 constexpr double kMaxScaleX = 100.0;
-// Outline coordinates come in 1/64 units; scaling them must not push an exact edge into the next pixel.
-constexpr double kEdgeTolerance = 1e-6;
 // Faces at least this heavy are not made bolder, nor any at this size or above.
 constexpr int kBoldWeight = 700;
 constexpr double kMaxEmboldenedSize = 64.0;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
-int Floor(double value) { return static_cast<int>(std::floor(value + kEdgeTolerance)); }
-int Ceil(double value) { return static_cast<int>(std::ceil(value - kEdgeTolerance)); }
 
 // A length in pixels held to 1/64, rounded half up, as the font engine's fixed-point numbers hold it.
 double Fixed64(double pixels) { return std::floor(pixels * 64.0 + 0.5) / 64.0; }
@@ -455,25 +451,13 @@ CFtFont::CGlyph& CFtFont::Glyph(unsigned char code)
     }
     glyph.advance = Round(advance * m_scaleX);
 
-    CGlyphMetrics& metrics = glyph.metrics;
-    metrics.cellIncX = glyph.advance;
     const CGlyphOutline& outline = Outline(glyph.index);
     if (outline.Empty()) {
-        // A blank glyph (a space) still reports a box of one unit at its origin.
-        metrics.blackBoxX = 1;
-        metrics.blackBoxY = 1;
+        glyph.metrics = BlankGlyphMetrics(glyph.advance);
         return glyph;
     }
-    // The exact extent of the outline, rounded outwards to whole units: the ink never leaves it.
     const CExtent ink = ExtentOf(outline);
-    const int left = Floor(ink.left * m_scaleX);
-    const int right = Ceil(ink.right * m_scaleX);
-    const int top = Floor(ink.top);
-    const int bottom = Ceil(ink.bottom);
-    metrics.blackBoxX = std::max(1, right - left);
-    metrics.blackBoxY = std::max(1, bottom - top);
-    metrics.originX = left;
-    metrics.originY = -top;
+    glyph.metrics = InkMetrics(ink.left, ink.top, ink.right, ink.bottom, m_scaleX, glyph.advance);
     return glyph;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/ft/ft_font_table.h"
 
-#include <climits>
-
 #include "platform/ft/ft_font.h"
 
 CFtFontTable::CFtFontTable(CFtFaceLibrary& faces) : m_faces(faces) {}
@@ -10,45 +8,11 @@ CFtFontTable::~CFtFontTable() = default;
 
 FontHandle CFtFontTable::Create(const CFontDesc& desc)
 {
-    if (const auto found = m_byDesc.find(desc); found != m_byDesc.end()) {
-        ++m_fonts[found->second].uses;
-        return found->second;
-    }
-    std::unique_ptr<CFtFont> font = CFtFont::Create(m_faces, desc);
-    if (!font) {
-        return 0;
-    }
-    // Handles are not reused while the counter lasts, so a stale handle finds nothing.
-    if (m_next == INT_MAX) {
-        m_next = 1;
-    }
-    while (m_fonts.count(m_next) != 0) {
-        ++m_next;
-    }
-    const FontHandle handle = m_next++;
-    m_fonts.emplace(handle, CEntry{std::move(font), desc, 1});
-    m_byDesc.emplace(desc, handle);
-    return handle;
+    return m_table.Create(desc, [this](const CFontDesc& request) { return CFtFont::Create(m_faces, request); });
 }
 
-bool CFtFontTable::Delete(FontHandle font)
-{
-    const auto found = m_fonts.find(font);
-    if (found == m_fonts.end()) {
-        return true;
-    }
-    if (--found->second.uses > 0) {
-        return false;
-    }
-    m_byDesc.erase(found->second.desc);
-    m_fonts.erase(found);
-    return true;
-}
+bool CFtFontTable::Delete(FontHandle font) { return m_table.Delete(font); }
 
-CFtFont* CFtFontTable::Find(FontHandle font) const
-{
-    const auto it = m_fonts.find(font);
-    return it == m_fonts.end() ? nullptr : it->second.font.get();
-}
+CFtFont* CFtFontTable::Find(FontHandle font) const { return m_table.Find(font); }
 
 COutlineFont* CFtFontTable::FindOutlineFont(FontHandle font) const { return Find(font); }

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <map>
-#include <memory>
-
 #include "platform/drawing_context.h"
+#include "platform/font_table.h"
 #include "platform/outline_font.h"
 
 class CFtFaceLibrary;
 class CFtFont;
 
-// The fonts made through the surfaces that measure straight from the faces. Equal requests share one
-// font; every Create is one use of its handle, and the font goes with its last use.
+// The fonts made through the surfaces that measure straight from the faces (see CFontTable).
 class CFtFontTable : public COutlineFonts {
 public:
     explicit CFtFontTable(CFtFaceLibrary& faces);
@@ -26,13 +23,6 @@ public:
     COutlineFont* FindOutlineFont(FontHandle font) const override;
 
 private:
-    struct CEntry {
-        std::unique_ptr<CFtFont> font;
-        CFontDesc desc;
-        int uses = 0;
-    };
     CFtFaceLibrary& m_faces;
-    std::map<FontHandle, CEntry> m_fonts;
-    std::map<CFontDesc, FontHandle> m_byDesc;
-    FontHandle m_next = 1;
+    CFontTable<CFtFont> m_table;
 };

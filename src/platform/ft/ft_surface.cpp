@@ -54,16 +54,7 @@ bool CFtSurface::GetGlyphMetrics(unsigned char code, CGlyphMetrics& metrics)
 CSize CFtSurface::GetTextExtent(std::string_view text)
 {
     CFtFont* font = Selected();
-    if (!font) {
-        return CSize{};
-    }
-    // Summed wide: a long text in a huge font must not wrap round.
-    long long width = 0;
-    for (const unsigned char code : text) {
-        width += font->CharWidth(code);
-    }
-    const long long limit = std::numeric_limits<int>::max();
-    return CSize{static_cast<int>(width > limit ? limit : width), font->TextMetrics().height};
+    return font ? TextExtentOf(*font, text) : CSize{};
 }
 
 COLORREF CFtSurface::SetTextColor(COLORREF colour)

@@ -17,15 +17,8 @@ constexpr int kDefaultCellHeight = 16;
 constexpr double kMaxEmSize = 16384.0;
 constexpr double kMinScaleX = 0.01;
 constexpr double kMaxScaleX = 100.0;
-// Outline coordinates come in 1/64 units; scaling them must not push an exact edge into the next
-// pixel.
-constexpr double kEdgeTolerance = 1e-6;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
-
-int Floor(double value) { return static_cast<int>(std::floor(value + kEdgeTolerance)); }
-
-int Ceil(double value) { return static_cast<int>(std::ceil(value - kEdgeTolerance)); }
 
 QFont::Weight WeightOf(int weight)
 {
@@ -130,25 +123,13 @@ CQtFont::CGlyph& CQtFont::Glyph(unsigned char code)
     const QList<QPointF> advances = m_raw.advancesForGlyphIndexes({glyph.index}, QRawFont::UseDesignMetrics);
     glyph.advance = advances.isEmpty() ? 0 : Round(advances.front().x() * m_scaleX);
 
-    CGlyphMetrics& metrics = glyph.metrics;
-    metrics.cellIncX = glyph.advance;
     const QPainterPath outline = m_raw.pathForGlyph(glyph.index);
     if (outline.isEmpty()) {
-        // A blank glyph (a space) still reports a box of one unit at its origin.
-        metrics.blackBoxX = 1;
-        metrics.blackBoxY = 1;
+        glyph.metrics = BlankGlyphMetrics(glyph.advance);
         return glyph;
     }
-    // The exact extent of the outline, rounded outwards to whole units: the ink never leaves it.
     const QRectF ink = outline.boundingRect();
-    const int left = Floor(ink.left() * m_scaleX);
-    const int right = Ceil(ink.right() * m_scaleX);
-    const int top = Floor(ink.top());
-    const int bottom = Ceil(ink.bottom());
-    metrics.blackBoxX = std::max(1, right - left);
-    metrics.blackBoxY = std::max(1, bottom - top);
-    metrics.originX = left;
-    metrics.originY = -top;
+    glyph.metrics = InkMetrics(ink.left(), ink.top(), ink.right(), ink.bottom(), m_scaleX, glyph.advance);
     return glyph;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/qt/qt_font_table.h"
 
-#include <climits>
-
 #include <QCoreApplication>
 
 #include "platform/qt/qt_font.h"
@@ -26,51 +24,13 @@ CQtFontTable& CQtFontTable::Shared()
 
 FontHandle CQtFontTable::Create(const CFontDesc& desc)
 {
-    if (const auto found = m_byDesc.find(desc); found != m_byDesc.end()) {
-        ++m_fonts[found->second].uses;
-        return found->second;
-    }
-    std::unique_ptr<CQtFont> font = CQtFont::Create(desc);
-    if (!font) {
-        return 0;
-    }
-    // Handles are not reused while the counter lasts, so a stale handle finds nothing.
-    if (m_next == INT_MAX) {
-        m_next = 1;
-    }
-    while (m_fonts.count(m_next) != 0) {
-        ++m_next;
-    }
-    const FontHandle handle = m_next++;
-    m_fonts.emplace(handle, CEntry{std::move(font), desc, 1});
-    m_byDesc.emplace(desc, handle);
-    return handle;
+    return m_table.Create(desc, [](const CFontDesc& request) { return CQtFont::Create(request); });
 }
 
-bool CQtFontTable::Delete(FontHandle font)
-{
-    const auto found = m_fonts.find(font);
-    if (found == m_fonts.end()) {
-        return true;
-    }
-    if (--found->second.uses > 0) {
-        return false;
-    }
-    m_byDesc.erase(found->second.desc);
-    m_fonts.erase(found);
-    return true;
-}
+bool CQtFontTable::Delete(FontHandle font) { return m_table.Delete(font); }
 
-CQtFont* CQtFontTable::Find(FontHandle font) const
-{
-    auto it = m_fonts.find(font);
-    return it == m_fonts.end() ? nullptr : it->second.font.get();
-}
+CQtFont* CQtFontTable::Find(FontHandle font) const { return m_table.Find(font); }
 
 COutlineFont* CQtFontTable::FindOutlineFont(FontHandle font) const { return Find(font); }
 
-void CQtFontTable::Clear()
-{
-    m_byDesc.clear();
-    m_fonts.clear();
-}
+void CQtFontTable::Clear() { m_table.Clear(); }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <map>
-#include <memory>
-
 #include "platform/drawing_context.h"
+#include "platform/font_table.h"
 #include "platform/outline_font.h"
 
 class CQtFont;
@@ -34,16 +32,9 @@ public:
     CQtFont* Find(FontHandle font) const;
     COutlineFont* FindOutlineFont(FontHandle font) const override;
     // Distinct fonts held.
-    int Count() const { return static_cast<int>(m_fonts.size()); }
+    int Count() const { return m_table.Count(); }
     void Clear();
 
 private:
-    struct CEntry {
-        std::unique_ptr<CQtFont> font;
-        CFontDesc desc;
-        int uses = 0;
-    };
-    std::map<FontHandle, CEntry> m_fonts;
-    std::map<CFontDesc, FontHandle> m_byDesc;
-    FontHandle m_next = 1;
+    CFontTable<CQtFont> m_table;
 };

@@ -154,16 +154,7 @@ bool CQtSurface::GetGlyphMetrics(unsigned char code, CGlyphMetrics& metrics)
 CSize CQtSurface::GetTextExtent(std::string_view text)
 {
     CQtFont* font = SelectedFont();
-    if (!font) {
-        return CSize{};
-    }
-    // Summed wide: a long text in a huge font must not wrap round.
-    long long width = 0;
-    for (unsigned char code : text) {
-        width += font->CharWidth(code);
-    }
-    const long long limit = std::numeric_limits<int>::max();
-    return CSize{static_cast<int>(width > limit ? limit : width), font->TextMetrics().height};
+    return font ? TextExtentOf(*font, text) : CSize{};
 }
 
 void CQtSurface::TextOut(int x, int y, std::string_view text)
