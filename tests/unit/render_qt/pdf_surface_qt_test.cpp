@@ -1,0 +1,203 @@
+#include "render/pdf_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QImage>
+
+#include "language/symbol_dictionary.h"
+#include "platform/edit_buffer.h"
+#include "platform/messages.h"
+#include "platform/qt/qt_font_table.h"
+#include "platform/qt/qt_surface.h"
+#include "render/music_view_core.h"
+#include "render/qt/picture_export.h"
+#include "render/qt/picture_output.h"
+#include "render/score_drawing.h"
+#include "support/paths.h"
+#include "support/run_command.h"
+#include "unit/export/picture_test_support.h"
+#include "unit/render_qt/shipped_data.h"
+
+namespace {
+
+// A grey picture, a byte a pixel, white 255.
+struct CGrey {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+    int At(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]); }
+};
+
+bool ReadPgm(const std::string& path, CGrey& grey)
+{
+    const std::string bytes = ReadFileBytes(path);
+    std::istringstream in(bytes);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> grey.width >> grey.height >> maximum;
+    in.get();
+    if (magic != "P5" || maximum != 255 || grey.width <= 0 || grey.height <= 0) {
+        return false;
+    }
+    grey.pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
+    return grey.pixels.size() == static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height);
+}
+
+CGrey FromImage(const QImage& image)
+{
+    CGrey grey;
+    grey.width = image.width();
+    grey.height = image.height();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            grey.pixels += static_cast<char>(qGray(image.pixel(x, y)));
+        }
+    }
+    return grey;
+}
+
+CRect InkBounds(const CGrey& grey)
+{
+    CRect box{grey.width, grey.height, 0, 0};
+    for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+            if (grey.At(x, y) < 128) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+    }
+    return box;
+}
+
+// How far two pictures of one size part: the most any pixel differs, and the most ink (in pixels'
+// worth) that one has more or less than the other in any square of 3 x 3 pixels.
+struct CDifference {
+    int pixel = 0;
+    double square = 0;
+};
+
+CDifference Compare(const CGrey& a, const CGrey& b)
+{
+    CDifference difference;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            difference.pixel = std::max(difference.pixel, std::abs(a.At(x, y) - b.At(x, y)));
+        }
+    }
+    for (int y = 0; y + 3 <= a.height; ++y) {
+        for (int x = 0; x + 3 <= a.width; ++x) {
+            int net = 0;
+            for (int dy = 0; dy < 3; ++dy) {
+                for (int dx = 0; dx < 3; ++dx) {
+                    net += a.At(x + dx, y + dy) - b.At(x + dx, y + dy);
+                }
+            }
+            difference.square = std::max(difference.square, std::abs(net) / 255.0);
+        }
+    }
+    return difference;
+}
+
+class PdfSurfaceQtTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CScopedMessageSink scope(&m_messages);
+        if (const std::string missing = LoadShippedFontsAndDictionary(m_dictionary); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        if (!HaveTool("pdftoppm") || !HaveTool("pdftotext") || !HaveTool("qpdf")) {
+            GTEST_SKIP() << "qpdf or poppler's tools are not installed";
+        }
+        m_surface = std::make_unique<CQtSurface>(nullptr);
+        m_script = std::make_unique<CPlainEditBuffer>(ReadFileBytes(SourcePath("examples/the_heather_road.tvs")));
+        m_view = std::make_unique<CMusicViewCore>(*m_script, *m_surface, m_dictionary);
+        m_view->FirstUpdate(false);
+        ASSERT_FALSE(m_view->ScreenTunes().empty());
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_surface.reset();
+    }
+
+    CScorePicture Picture() const
+    {
+        CScorePicture picture;
+        picture.tunes = &m_view->ScreenTunes();
+        picture.extent = m_view->Extent();
+        return picture;
+    }
+
+    std::string OurPdf(const CScorePicture& picture) const
+    {
+        CQtSurface measure(nullptr, PictureSurfaceOptions());
+        CPdfSurface surface(measure, CQtFontTable::Shared(), true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
+        DrawScore(surface, *picture.tunes, picture.style);
+        return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels,
+                                picture.extent.cy + 2 * kPictureMarginPixels, kPicturePixelsPerInch,
+                                "The Heather Road");
+    }
+
+    bool Rasterise(const std::string& pdf, const std::string& stem, CGrey& grey) const
+    {
+        return RunCommand("pdftoppm -r 96 -gray -singlefile '" + pdf + "' '" + stem + "'").status == 0 &&
+               ReadPgm(stem + ".pgm", grey);
+    }
+
+    CCapturingMessageSink m_messages;
+    CSymbolDictionary m_dictionary;
+    std::unique_ptr<CQtSurface> m_surface;
+    std::unique_ptr<CPlainEditBuffer> m_script;
+    std::unique_ptr<CMusicViewCore> m_view;
+    CTempDir m_dir{"pdf_surface_qt"};
+};
+
+// The page, read by another program, shows the smoothed picture of the music: the same glyphs,
+// lines and figures in the same places, edges smoothed another way. Measured on this tune, no pixel
+// parts from the picture by more than 165 of 255 (small text, which the picture draws hinted) and no
+// square of 3 x 3 pixels has more than 2.8 pixels' worth of ink more or less. A glyph a pixel out of
+// place parts pixels by 223 and more, a glyph left out leaves 3.6 pixels' worth and more (all but a
+// slash of the small text), a figure left out 9, text a pixel off its baseline 4.2.
+TEST_F(PdfSurfaceQtTest, ReadersSeeThePictureOfTheMusicAndFindItsText)
+{
+    const CScorePicture picture = Picture();
+    const std::string pdf = m_dir.File("heather.pdf");
+    std::ofstream(pdf, std::ios::binary) << OurPdf(picture);
+    const CCommandResult check = RunCommand("qpdf --check '" + pdf + "'");
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+
+    CGrey page;
+    ASSERT_TRUE(Rasterise(pdf, m_dir.File("heather"), page));
+    const CGrey direct = FromImage(RenderColourPicture(picture));
+    ASSERT_EQ(page.width, direct.width);
+    ASSERT_EQ(page.height, direct.height);
+    const CRect ink = InkBounds(page);
+    const CRect directInk = InkBounds(direct);
+    EXPECT_EQ(ink.left, directInk.left);
+    EXPECT_EQ(ink.top, directInk.top);
+    EXPECT_EQ(ink.right, directInk.right);
+    EXPECT_EQ(ink.bottom, directInk.bottom);
+    const CDifference difference = Compare(page, direct);
+    EXPECT_LE(difference.pixel, 200);
+    EXPECT_LT(difference.square, 3.4);
+
+    const CCommandResult text = RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -");
+    EXPECT_NE(text.out.find("The Heather Road"), std::string::npos) << text.out;
+    const CCommandResult info = RunCommand("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.out.find("Title:           The Heather Road\n"), std::string::npos) << info.out;
+}
+
+}  // namespace
