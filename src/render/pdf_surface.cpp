@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include "render/decimal_text.h"
+
 namespace {
 
 // zlib's level for the streams, measured on a page of music (the four-part march, 905 x 1320, 90
@@ -39,38 +41,6 @@ constexpr std::array<short, 224> kStandardWidths = {
 // clang-format on
 
 int StandardWidth(unsigned char code) { return code < 32 ? 0 : kStandardWidths[code - 32]; }
-
-void AppendInt(std::string& out, long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-// A number in hundredths as the shortest decimal: 1250 is "12.5", -5 is "-.05". A hundredth of a
-// pixel is far below what any reader shows.
-void AppendHundredths(std::string& out, long long hundredths)
-{
-    if (hundredths < 0) {
-        out += '-';
-        hundredths = -hundredths;
-    }
-    const long long whole = hundredths / 100;
-    const int part = static_cast<int>(hundredths % 100);
-    if (whole != 0 || part == 0) {
-        AppendInt(out, whole);
-    }
-    if (part != 0) {
-        out += '.';
-        out += static_cast<char>('0' + part / 10);
-        if (part % 10 != 0) {
-            out += static_cast<char>('0' + part % 10);
-        }
-    }
-}
-
-// Far beyond any page, and still clear of the range of the integers the numbers are rounded to.
-long long Hundredths(double value) { return std::llround(std::clamp(value, -1e15, 1e15) * 100.0); }
 
 // A number to a millionth, for the page's scale and size.
 void AppendFine(std::string& out, double value)

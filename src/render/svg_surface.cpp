@@ -6,38 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "render/decimal_text.h"
+
 namespace {
-
-void AppendInt(std::string& out, long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-// A length in hundredths of a pixel as the shortest decimal: 1250 is "12.5", -5 is "-.05". A
-// hundredth of a pixel is far below what any reader shows.
-void AppendHundredths(std::string& out, long long hundredths)
-{
-    if (hundredths < 0) {
-        out += '-';
-        hundredths = -hundredths;
-    }
-    const long long whole = hundredths / 100;
-    const int part = static_cast<int>(hundredths % 100);
-    if (whole != 0 || part == 0) {
-        AppendInt(out, whole);
-    }
-    if (part != 0) {
-        out += '.';
-        out += static_cast<char>('0' + part / 10);
-        if (part % 10 != 0) {
-            out += static_cast<char>('0' + part % 10);
-        }
-    }
-}
-
-long long Hundredths(double value) { return std::llround(value * 100.0); }
 
 // Path data in relative steps between points rounded to hundredths: every point lands where its
 // rounded absolute position is, so no error adds up along an outline.
