@@ -20,6 +20,8 @@
 
 #include "export/export_file.h"
 #include "export/picture_result.h"
+#include "render/pdf_surface.h"
+#include "render/score_drawing.h"
 #include "render/score_picture.h"
 
 #ifdef TLV_HAVE_QT
@@ -93,6 +95,19 @@ bool LayOutForPicture(COpenedScore& score, std::unique_ptr<CDrawingContext> surf
 }
 
 #if !defined(TLV_HAVE_QT) && defined(TLV_HAVE_FT)
+bool EndsWithNoCase(const std::string& text, const std::string& ending)
+{
+    if (text.size() < ending.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 EPictureResult WriteBytes(const std::string& bytes, const std::string& path)
 {
     CExportFile file;
@@ -105,6 +120,16 @@ EPictureResult WriteBytes(const std::string& bytes, const std::string& path)
     return EPictureResult::Written;
 }
 
+// The one-page PDF of the layout inside the margin, as the screen draws it.
+std::string RenderPdfPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
+                             const std::string& title)
+{
+    CPdfSurface surface(measure, fonts, true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
+    DrawScore(surface, *picture.tunes, picture.style);
+    return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
+                            kPicturePixelsPerInch, title);
+}
+
 // The pictures drawn here, straight from the faces; the others are the full program's.
 EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
                                 const std::string& path)
@@ -112,7 +137,11 @@ EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& m
     if (!picture.tunes || picture.extent.cx <= 0 || picture.extent.cy <= 0) {
         return EPictureResult::NoPicture;
     }
-    return WriteBytes(RenderSvgPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
+    const std::string title = PictureTitle(picture, path);
+    if (EndsWithNoCase(path, ".pdf")) {
+        return WriteBytes(RenderPdfPicture(picture, measure, fonts, title), path);
+    }
+    return WriteBytes(RenderSvgPicture(picture, measure, fonts, title), path);
 }
 #endif
 

@@ -40,6 +40,10 @@ TEST_F(ImageCommandTest, WritesEveryFormatAndRefusesWhatItCannotMake)
     }
     EXPECT_EQ(ReadFileBytes(File("a.pcx")).substr(0, 4), std::string("\x0a\x05\x01\x01", 4));
     EXPECT_EQ(ReadFileBytes(File("a.bmp")).substr(0, 2), "BM");
+    if (HaveTool("qpdf") && HaveTool("pdftotext")) {
+        EXPECT_EQ(RunCommand("qpdf --check '" + File("a.pdf") + "'").status, 0);
+        EXPECT_NE(RunCommand("pdftotext '" + File("a.pdf") + "' -").out.find("The Heather Road"), std::string::npos);
+    }
 
     EXPECT_EQ(Cli("image '" + score + "'").status, 2);
     EXPECT_EQ(Cli("image '" + score + "' '" + File("b.png") + "' --zoom 0").status, 2);
