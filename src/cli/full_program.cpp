@@ -22,7 +22,7 @@ constexpr const char* LEAN_COMMANDS[] = {"performance", "midi", "devices", "play
 // them, without a display system.
 constexpr const char* FACE_COMMANDS[] = {"model", "normalize", "check"};
 // The pictures drawn the same way.
-constexpr const char* FACE_PICTURES[] = {".svg", ".pdf"};
+constexpr const char* FACE_PICTURES[] = {".svg", ".pdf", ".png", ".bmp", ".pcx"};
 
 bool EndsWithNoCase(const std::string& text, const std::string& ending)
 {

@@ -19,6 +19,9 @@
 #include "render/music_view_core.h"
 
 #include "export/export_file.h"
+#include "export/mono_bitmap.h"
+#include "export/pcx_writer.h"
+#include "export/picture_writer.h"
 #include "export/picture_result.h"
 #include "render/pdf_surface.h"
 #include "render/score_drawing.h"
@@ -95,6 +98,10 @@ bool LayOutForPicture(COpenedScore& score, std::unique_ptr<CDrawingContext> surf
 }
 
 #if !defined(TLV_HAVE_QT) && defined(TLV_HAVE_FT)
+// The screen a PCX header records for a picture made without a display: the resolution pictures are
+// drawn at, and the size the desktop's headless screen reports.
+constexpr CPcxScreenInfo kHeadlessScreen{96, 96, 800, 800};
+
 bool EndsWithNoCase(const std::string& text, const std::string& ending)
 {
     if (text.size() < ending.size()) {
@@ -137,11 +144,33 @@ EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& m
     if (!picture.tunes || picture.extent.cx <= 0 || picture.extent.cy <= 0) {
         return EPictureResult::NoPicture;
     }
-    const std::string title = PictureTitle(picture, path);
     if (EndsWithNoCase(path, ".pdf")) {
-        return WriteBytes(RenderPdfPicture(picture, measure, fonts, title), path);
+        return WriteBytes(RenderPdfPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
     }
-    return WriteBytes(RenderSvgPicture(picture, measure, fonts, title), path);
+    if (EndsWithNoCase(path, ".svg")) {
+        return WriteBytes(RenderSvgPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
+    }
+    if (EndsWithNoCase(path, ".png")) {
+        const std::string png = RenderPngPicture(picture, measure, fonts);
+        return png.empty() ? EPictureResult::NoPicture : WriteBytes(png, path);
+    }
+    // Two colours: every pixel that is not the white ground is black, whatever its colour.
+    CMonoBitmap bitmap(picture.extent.cx, picture.extent.cy);
+    if (bitmap.IsEmpty()) {
+        return EPictureResult::NoPicture;
+    }
+    const int width = picture.extent.cx;
+    const bool drawn = DrawSharpPicture(picture, measure, fonts, [&](int y, const std::uint8_t* pixels) {
+        for (int x = 0; x < width; ++x, pixels += 3) {
+            if ((pixels[0] & pixels[1] & pixels[2]) != 0xFF) {
+                bitmap.SetPixel(x, y, false);
+            }
+        }
+    });
+    if (!drawn) {
+        return EPictureResult::NoPicture;
+    }
+    return WritePictureFile(bitmap, PictureFormatForPath(path), path, kHeadlessScreen, nullptr);
 }
 #endif
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +27,33 @@ struct CScorePicture {
     CDrawStyle style;
 };
 
+// Rows of the raster that a two-colour picture is drawn through at a time.
+inline constexpr int kPictureBandRows = 2048;
+// A full-colour raster of more pixels than this is refused: it would need over 100 MB before it is
+// encoded, and common readers refuse such pictures anyway.
+inline constexpr long long kMaxColourPicturePixels = 32LL * 1024 * 1024;
+
+// How far up and down a tune's drawing may reach: its own rectangle and those of its text items (a
+// fixed text may stand anywhere), with a staff height to spare for ink that leaves its cell.
+struct CTuneReach {
+    CTune* tune = nullptr;
+    long long top = 0;
+    long long bottom = 0;
+};
+std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& tunes);
+
 // The score's own title (the first title text, read as Latin-1) in UTF-8, else the file's name
 // without its folder and ending.
 std::string PictureTitle(const CScorePicture& picture, const std::string& path);
+
+// The layout in its own colours on white, smoothed, inside the margin, as a PNG file in the smallest
+// exact form; empty when the picture is larger than a colour raster may be.
+std::string RenderPngPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts);
+
+// The layout drawn sharp on white, the extent exactly, a band of rows at a time: row(y, pixels) gets
+// each row's RGB pixels in order. False when no raster could be had.
+bool DrawSharpPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
+                      const std::function<void(int y, const std::uint8_t* pixels)>& row);
 
 // The SVG drawing of the layout inside the margin, measured on measure with its fonts.
 std::string RenderSvgPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,

@@ -29,12 +29,6 @@
 
 namespace {
 
-// Rows of the grey raster that a two-colour picture is drawn through at a time.
-constexpr int kBandRows = 2048;
-// A full-colour raster of more pixels than this is refused: at four bytes a pixel it would need
-// over 128 MB before it is encoded, and common readers refuse such pictures anyway.
-constexpr long long kMaxColourPixels = 32LL * 1024 * 1024;
-
 bool HasArea(const CScorePicture& picture) { return picture.tunes && picture.extent.cx > 0 && picture.extent.cy > 0; }
 
 void DrawOn(CDrawingContext& dc, const CScorePicture& picture) { DrawScore(dc, *picture.tunes, picture.style); }
@@ -61,32 +55,6 @@ void CopyInk(const uchar* line, int width, CMonoBitmap& bitmap, int y)
             }
         }
     }
-}
-
-// How far up and down a tune's drawing may reach: its own rectangle and those of its text items (a
-// fixed text may stand anywhere), with a staff height to spare for ink that leaves its cell.
-struct CTuneReach {
-    CTune* tune = nullptr;
-    long long top = 0;
-    long long bottom = 0;
-};
-
-std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& tunes)
-{
-    std::vector<CTuneReach> reaches;
-    reaches.reserve(tunes.size());
-    for (const auto& tune : tunes) {
-        CTuneReach reach{tune.get(), tune->GetY(), static_cast<long long>(tune->GetY()) + tune->GetHeight()};
-        for (const auto& item : tune->GetTextItems()) {
-            reach.top = std::min<long long>(reach.top, item->GetTop());
-            reach.bottom = std::max<long long>(reach.bottom, item->GetBottom());
-        }
-        const long long spare = std::max(tune->GetTallestStaff(), 1);
-        reach.top -= spare;
-        reach.bottom += spare;
-        reaches.push_back(reach);
-    }
-    return reaches;
 }
 
 // How an SVG drawing of a layout is framed: a white margin on every side, the resolution recorded,
@@ -164,7 +132,7 @@ EPictureResult WritePng(const CScorePicture& picture, const std::string& path)
 {
     const long long width = picture.extent.cx + 2LL * kPictureMarginPixels;
     const long long height = picture.extent.cy + 2LL * kPictureMarginPixels;
-    if (width * height > kMaxColourPixels) {
+    if (width * height > kMaxColourPicturePixels) {
         return EPictureResult::NoPicture;
     }
     const QImage image = RenderColourPicture(picture);
@@ -222,7 +190,7 @@ CMonoBitmap RenderMonoPicture(const CScorePicture& picture)
     }
     // Drawn sharp on grey in bands, so that a long score needs no full-size grey raster; then every
     // pixel that is not the white ground becomes black, whatever its colour.
-    const int bandHeight = std::min(picture.extent.cy, kBandRows);
+    const int bandHeight = std::min(picture.extent.cy, kPictureBandRows);
     QImage band(picture.extent.cx, bandHeight, QImage::Format_Grayscale8);
     if (band.isNull()) {
         return CMonoBitmap();
