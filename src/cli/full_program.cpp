@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,44 +19,7 @@ constexpr const char* FULL_PROGRAM = "tolvane-cli-full";
 constexpr const char* LEAN_COMMANDS[] = {"performance", "midi", "devices", "play", "wav"};
 // The commands that lay out with the faces read straight from their files, as the program measures
 // them, without a display system.
-constexpr const char* FACE_COMMANDS[] = {"model", "normalize", "check"};
-// The pictures drawn the same way.
-constexpr const char* FACE_PICTURES[] = {".svg", ".pdf", ".png", ".bmp", ".pcx"};
-
-bool EndsWithNoCase(const std::string& text, const std::string& ending)
-{
-    if (text.size() < ending.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether the picture the image command is asked for is drawn from the faces: its second file.
-bool DrawsFromFaces(const std::vector<std::string>& args, std::size_t command)
-{
-    int file = 0;
-    for (std::size_t i = command + 1; i < args.size(); ++i) {
-        if (args[i] == "--zoom") {
-            ++i;
-            continue;
-        }
-        if (++file == 2) {
-            for (const char* ending : FACE_PICTURES) {
-                if (EndsWithNoCase(args[i], ending)) {
-                    return true;
-                }
-            }
-            return false;
-        }
-    }
-    return false;
-}
-
+constexpr const char* FACE_COMMANDS[] = {"model", "normalize", "check", "image"};
 }  // namespace
 
 bool RunsHere(const std::vector<std::string>& args)
@@ -81,16 +43,12 @@ bool RunsHere(const std::vector<std::string>& args)
             return true;
         }
     }
-    if (args[command] == "image") {
-        return DrawsFromFaces(args, command);
-    }
 #endif
     return false;
 #else
     (void)args;
     (void)LEAN_COMMANDS;
     (void)FACE_COMMANDS;
-    (void)DrawsFromFaces;
     return true;
 #endif
 }
