@@ -23,8 +23,6 @@
 #include "export/pcx_writer.h"
 #include "export/picture_writer.h"
 #include "export/picture_result.h"
-#include "render/pdf_surface.h"
-#include "render/score_drawing.h"
 #include "render/score_picture.h"
 
 #ifdef TLV_HAVE_QT
@@ -125,16 +123,6 @@ EPictureResult WriteBytes(const std::string& bytes, const std::string& path)
         return EPictureResult::WriteFailed;
     }
     return EPictureResult::Written;
-}
-
-// The one-page PDF of the layout inside the margin, as the screen draws it.
-std::string RenderPdfPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
-                             const std::string& title)
-{
-    CPdfSurface surface(measure, fonts, true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
-    DrawScore(surface, *picture.tunes, picture.style);
-    return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
-                            kPicturePixelsPerInch, title);
 }
 
 // The pictures drawn here, straight from the faces; the others are the full program's.

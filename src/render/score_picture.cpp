@@ -4,6 +4,7 @@
 
 #include "model/text_item.h"
 #include "model/tune.h"
+#include "render/pdf_surface.h"
 #include "render/raster_png.h"
 #include "render/raster_surface.h"
 #include "render/score_drawing.h"
@@ -64,6 +65,15 @@ std::string RenderSvgPicture(const CScorePicture& picture, CDrawingContext& meas
                              const std::string& title)
 {
     CSvgSurface surface(measure, fonts, true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
+    DrawScore(surface, *picture.tunes, picture.style);
+    return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
+                            kPicturePixelsPerInch, title);
+}
+
+std::string RenderPdfPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
+                             const std::string& title)
+{
+    CPdfSurface surface(measure, fonts, true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
     DrawScore(surface, *picture.tunes, picture.style);
     return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels, picture.extent.cy + 2 * kPictureMarginPixels,
                             kPicturePixelsPerInch, title);

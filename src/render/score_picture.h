@@ -46,6 +46,10 @@ std::vector<CTuneReach> TuneReaches(const std::vector<std::unique_ptr<CTune>>& t
 // without its folder and ending.
 std::string PictureTitle(const CScorePicture& picture, const std::string& path);
 
+// The one-page PDF of the layout inside the margin, as the screen draws it, with the title.
+std::string RenderPdfPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
+                             const std::string& title);
+
 // The layout in its own colours on white, smoothed, inside the margin, as a PNG file in the smallest
 // exact form; empty when the picture is larger than a colour raster may be.
 std::string RenderPngPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/render_qt/example_layout_test.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -108,46 +110,20 @@ CDifference Compare(const CGrey& a, const CGrey& b)
     return difference;
 }
 
-class PdfSurfaceQtTest : public ::testing::Test {
+class PdfSurfaceQtTest : public ExampleLayoutTest {
 protected:
     void SetUp() override
     {
-        CScopedMessageSink scope(&m_messages);
-        if (const std::string missing = LoadShippedFontsAndDictionary(m_dictionary); !missing.empty()) {
-            GTEST_SKIP() << missing;
-        }
         if (!HaveTool("pdftoppm") || !HaveTool("pdftotext") || !HaveTool("qpdf")) {
             GTEST_SKIP() << "qpdf or poppler's tools are not installed";
         }
-        m_surface = std::make_unique<CQtSurface>(nullptr);
-        m_script = std::make_unique<CPlainEditBuffer>(ReadFileBytes(SourcePath("examples/the_heather_road.tvs")));
-        m_view = std::make_unique<CMusicViewCore>(*m_script, *m_surface, m_dictionary);
-        m_view->FirstUpdate(false);
-        ASSERT_FALSE(m_view->ScreenTunes().empty());
-    }
-
-    void TearDown() override
-    {
-        m_view.reset();
-        m_surface.reset();
-    }
-
-    CScorePicture Picture() const
-    {
-        CScorePicture picture;
-        picture.tunes = &m_view->ScreenTunes();
-        picture.extent = m_view->Extent();
-        return picture;
+        ExampleLayoutTest::SetUp();
     }
 
     std::string OurPdf(const CScorePicture& picture) const
     {
         CQtSurface measure(nullptr, PictureSurfaceOptions());
-        CPdfSurface surface(measure, CQtFontTable::Shared(), true, CPoint{kPictureMarginPixels, kPictureMarginPixels});
-        DrawScore(surface, *picture.tunes, picture.style);
-        return surface.Document(picture.extent.cx + 2 * kPictureMarginPixels,
-                                picture.extent.cy + 2 * kPictureMarginPixels, kPicturePixelsPerInch,
-                                "The Heather Road");
+        return RenderPdfPicture(picture, measure, CQtFontTable::Shared(), "The Heather Road");
     }
 
     bool Rasterise(const std::string& pdf, const std::string& stem, CGrey& grey) const
@@ -156,11 +132,6 @@ protected:
                ReadPgm(stem + ".pgm", grey);
     }
 
-    CCapturingMessageSink m_messages;
-    CSymbolDictionary m_dictionary;
-    std::unique_ptr<CQtSurface> m_surface;
-    std::unique_ptr<CPlainEditBuffer> m_script;
-    std::unique_ptr<CMusicViewCore> m_view;
     CTempDir m_dir{"pdf_surface_qt"};
 };
 
