@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/render_qt/grey_picture.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,33 +53,8 @@ std::string InfoField(const std::string& info, const std::string& name)
     return {};
 }
 
-struct CGrey {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-    bool Ink(int x, int y) const
-    {
-        return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) < 160;
-    }
-};
-
-bool ReadPgm(const std::string& path, CGrey& grey)
-{
-    const std::string bytes = ReadFileBytes(path);
-    std::istringstream in(bytes);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> grey.width >> grey.height >> maximum;
-    in.get();
-    if (magic != "P5" || maximum != 255 || grey.width <= 0 || grey.height <= 0) {
-        return false;
-    }
-    grey.pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
-    return grey.pixels.size() == static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height);
-}
-
 // The smallest box around the ink of a page; empty (left > right) without ink.
-CRect InkBox(const CGrey& grey)
+CRect InkBox(const CGreyPicture& grey)
 {
     CRect box{grey.width, grey.height, 0, 0};
     for (int y = 0; y < grey.height; ++y) {
@@ -152,15 +129,15 @@ protected:
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 
     // Every page of the PDF at 50 pixels per inch.
-    std::vector<CGrey> Pages(const std::string& name, int count)
+    std::vector<CGreyPicture> Pages(const std::string& name, int count)
     {
-        std::vector<CGrey> pages;
+        std::vector<CGreyPicture> pages;
         const CRun run = RunTool("pdftoppm -r 50 -gray '" + Path(name) + "' '" + Path("page") + "'");
         EXPECT_EQ(run.status, 0) << run.out;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
             const std::string file = entry.path().filename().string();
             if (file.rfind("page-", 0) == 0) {
-                CGrey grey;
+                CGreyPicture grey;
                 EXPECT_TRUE(ReadPgm(entry.path().string(), grey)) << file;
                 pages.push_back(grey);
                 std::filesystem::remove(entry.path());
@@ -248,7 +225,7 @@ TEST_F(MusicPrintTest, TheMarchAtItsOwnSettingsPassesThePdfReaders)
     EXPECT_GE(embedded, 2) << fonts.out;
 
     // The score asks for half an inch all round: at 50 pixels per inch no ink in the outer 25.
-    for (const CGrey& page : Pages("march.pdf", result.pages)) {
+    for (const CGreyPicture& page : Pages("march.pdf", result.pages)) {
         const CRect ink = InkBox(page);
         ASSERT_LT(ink.left, ink.right);
         EXPECT_GE(ink.left, 25);
@@ -269,7 +246,7 @@ TEST_F(MusicPrintTest, FittedToThePageTheMarchFillsOnePageInsideTheMargins)
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.pages, 1);
     EXPECT_EQ(RunTool("qpdf --check '" + Path("fitted.pdf") + "'").status, 0);
-    const std::vector<CGrey> pages = Pages("fitted.pdf", 1);
+    const std::vector<CGreyPicture> pages = Pages("fitted.pdf", 1);
     ASSERT_EQ(pages.size(), 1u);
     const CRect ink = InkBox(pages[0]);
     EXPECT_GE(ink.left, 25);

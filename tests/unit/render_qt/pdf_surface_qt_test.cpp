@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "unit/render_qt/example_layout_test.h"
+#include "unit/render_qt/grey_picture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,32 +30,9 @@
 
 namespace {
 
-// A grey picture, a byte a pixel, white 255.
-struct CGrey {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-    int At(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]); }
-};
-
-bool ReadPgm(const std::string& path, CGrey& grey)
+CGreyPicture FromImage(const QImage& image)
 {
-    const std::string bytes = ReadFileBytes(path);
-    std::istringstream in(bytes);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> grey.width >> grey.height >> maximum;
-    in.get();
-    if (magic != "P5" || maximum != 255 || grey.width <= 0 || grey.height <= 0) {
-        return false;
-    }
-    grey.pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
-    return grey.pixels.size() == static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height);
-}
-
-CGrey FromImage(const QImage& image)
-{
-    CGrey grey;
+    CGreyPicture grey;
     grey.width = image.width();
     grey.height = image.height();
     for (int y = 0; y < image.height(); ++y) {
@@ -65,7 +43,7 @@ CGrey FromImage(const QImage& image)
     return grey;
 }
 
-CRect InkBounds(const CGrey& grey)
+CRect InkBounds(const CGreyPicture& grey)
 {
     CRect box{grey.width, grey.height, 0, 0};
     for (int y = 0; y < grey.height; ++y) {
@@ -88,7 +66,7 @@ struct CDifference {
     double square = 0;
 };
 
-CDifference Compare(const CGrey& a, const CGrey& b)
+CDifference Compare(const CGreyPicture& a, const CGreyPicture& b)
 {
     CDifference difference;
     for (int y = 0; y < a.height; ++y) {
@@ -126,7 +104,7 @@ protected:
         return RenderPdfPicture(picture, measure, CQtFontTable::Shared(), "The Heather Road");
     }
 
-    bool Rasterise(const std::string& pdf, const std::string& stem, CGrey& grey) const
+    bool Rasterise(const std::string& pdf, const std::string& stem, CGreyPicture& grey) const
     {
         return RunCommand("pdftoppm -r 96 -gray -singlefile '" + pdf + "' '" + stem + "'").status == 0 &&
                ReadPgm(stem + ".pgm", grey);
@@ -150,9 +128,9 @@ TEST_F(PdfSurfaceQtTest, ReadersSeeThePictureOfTheMusicAndFindItsText)
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
 
-    CGrey page;
+    CGreyPicture page;
     ASSERT_TRUE(Rasterise(pdf, m_dir.File("heather"), page));
-    const CGrey direct = FromImage(RenderColourPicture(picture));
+    const CGreyPicture direct = FromImage(RenderColourPicture(picture));
     ASSERT_EQ(page.width, direct.width);
     ASSERT_EQ(page.height, direct.height);
     const CRect ink = InkBounds(page);

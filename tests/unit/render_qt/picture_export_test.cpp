@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "unit/render_qt/example_layout_test.h"
+#include "unit/render_qt/grey_picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,22 +128,6 @@ void ExpectSameInk(const CRect& a, const CRect& b, int tolerance)
     EXPECT_NEAR(a.top, b.top, tolerance);
     EXPECT_NEAR(a.right, b.right, tolerance);
     EXPECT_NEAR(a.bottom, b.bottom, tolerance);
-}
-
-// A grey picture in the binary form pdftoppm writes.
-bool ReadPgm(const std::string& path, int& width, int& height, std::string& pixels)
-{
-    const std::string bytes = ReadFileBytes(path);
-    std::istringstream in(bytes);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> width >> height >> maximum;
-    in.get();
-    if (magic != "P5" || maximum != 255 || width <= 0 || height <= 0) {
-        return false;
-    }
-    pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
-    return pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
 CMusicSymbol* FindSymbol(const std::vector<std::unique_ptr<CTune>>& tunes, const std::string& name, int nth = 0)
@@ -309,14 +294,14 @@ TEST_F(PictureExportTest, PdfIsOnePageOfTheExtentWithTheMusicFontsEmbedded)
 
     const std::string stem = m_dir.File("page");
     ASSERT_EQ(RunCommand("pdftoppm -r 96 -gray -singlefile '" + pdf + "' '" + stem + "'").status, 0);
-    int w = 0;
-    int h = 0;
-    std::string pixels;
-    ASSERT_TRUE(ReadPgm(stem + ".pgm", w, h, pixels));
+    CGreyPicture grey;
+    ASSERT_TRUE(ReadPgm(stem + ".pgm", grey));
+    const int w = grey.width;
+    const int h = grey.height;
     EXPECT_NEAR(w, picture.extent.cx + 2 * kPictureMarginPixels, 1);
     EXPECT_NEAR(h, picture.extent.cy + 2 * kPictureMarginPixels, 1);
     const CMonoBitmap bitmap = RenderMonoPicture(picture);
-    const auto pdfInk = [&](int x, int y) { return static_cast<unsigned char>(pixels[y * w + x]) < 128; };
+    const auto pdfInk = [&](int x, int y) { return grey.At(x, y) < 128; };
     const auto monoInk = [&](int x, int y) { return !bitmap.IsWhite(x, y); };
     ExpectSameInk(InkBounds(w, h, pdfInk), InMargin(InkBounds(bitmap.Width(), bitmap.Height(), monoInk)), 2);
     EXPECT_NE(info.out.find("Title:           The Heather Road\n"), std::string::npos) << info.out;
