@@ -115,6 +115,19 @@ TEST_F(ImageCommandTest, FaceLayoutsAreTheDesktopFontsLayouts)
         }
     }
     ASSERT_GE(scores.size(), 10u);
+    // Texts in every face a score may name, at sizes and weights far from the usual: faces made
+    // bolder or slanted, a missing face, a face only in other case, the largest and smallest sizes.
+    const std::string odd = File("odd fonts.tvs");
+    std::ofstream(odd, std::ios::binary)
+        << "Tolvane:1.0\r\n\r\n"
+           "\"Heavy\",(T,C,0,0,TLV1,36,900,1,1,0,0,0,0)\r\n"
+           "\"Caf\xe9 sl\xe1inte\",(Y,L,0,0,times new roman,11,600,1,0,0,0,0,0)\r\n"
+           "\"Wide\",(M,R,0,0,Arial,24,700,1,1,0,0,0,0)\r\n"
+           "\"Fixed\",(X,L,500,40,Courier New,99999,5000,0,1,0,0,0,0)\r\n"
+           "\"Tiny\",(F,R,0,0,Liberation Serif,1,100,0,0,0,0,0,0)\r\n"
+           "\"None\",(F,L,0,0,No Such Face,14,400,0,0,0,0,0,0)\r\n"
+           "& sharpf sharpc 2_4 I!'' gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 ! grp LA_4 thrd D_4 !t\r\n";
+    scores.push_back(odd);
     for (const std::string& score : scores) {
         for (const char* command : {"model '%s' --zoom 150", "normalize '%s'", "check '%s'", "image '%s' '%o'"}) {
             std::string arguments = command;
