@@ -194,7 +194,7 @@ TEST_F(TolvaneCliTest, MissingFontOrDictionaryStopsEveryLayout)
     // The commands that sound lay the score out without glyph measurements, so only the dictionary
     // stops them.
     const std::string engraved[] = {"image " + score + " '" + m_dir + "/out.png'", "model " + score,
-                                    "normalize " + score};
+                                    "normalize " + score, "check " + score};
     const std::string midi = "midi " + score + " '" + m_dir + "/out.mid'";
     const std::string print = "print " + score + " '" + m_dir + "/out.pdf'";
     const std::string layouts[] = {engraved[0], engraved[1], engraved[2], midi, print};
