@@ -393,7 +393,7 @@ bool CCoverageRaster::TurnsWithin(bool columns, double centre, int from, int to)
     return false;
 }
 
-bool CCoverageRaster::IsStub(bool columns, double centre, int a, int b) const
+bool CCoverageRaster::IsStrokeTip(bool columns, double centre, int a, int b) const
 {
     if (a == b || m_lines[static_cast<std::size_t>(a)].first != m_lines[static_cast<std::size_t>(b)].first) {
         return false;
@@ -423,7 +423,7 @@ void CCoverageRaster::FillRuns(bool columns, int length, bool keepThin, const In
                 // A stroke thinner than a pixel between two centres: the pixel left of it across a
                 // row and the one below it down a column, as the font engine keeps a hairline, but
                 // not at the tip of a stroke.
-                if (IsStub(columns, line + 0.5, m_crossings[i].line, m_crossings[i + 1].line)) {
+                if (IsStrokeTip(columns, line + 0.5, m_crossings[i].line, m_crossings[i + 1].line)) {
                     continue;
                 }
                 first = columns ? end : end - 1;

@@ -60,7 +60,7 @@ private:
     void FillRuns(bool columns, int length, bool keepThin, const Ink& ink);
     // Whether the run between two crossings of one centre line is the tip of a stroke: the contour
     // turns from one edge to the other on one side of the line without reaching the next one.
-    bool IsStub(bool columns, double centre, int a, int b) const;
+    bool IsStrokeTip(bool columns, double centre, int a, int b) const;
     bool TurnsWithin(bool columns, double centre, int from, int to) const;
     void Accumulate(const CLine& line, int boxLeft, int boxTop, int boxWidth);
     // Hands on the covered run of a row of coverage.
