@@ -45,3 +45,19 @@ CSize TextExtentOf(COutlineFont& font, std::string_view text)
     const long long limit = std::numeric_limits<int>::max();
     return CSize{static_cast<int>(width > limit ? limit : width), font.TextMetrics().height};
 }
+
+void ForEachTextLine(COutlineFont& font, double baseline, const std::function<void(double top, double thickness)>& line)
+{
+    const CFontDesc& desc = font.Desc();
+    if (!desc.underline && !desc.strikeOut) {
+        return;
+    }
+    const CFontLines lines = font.Lines();
+    const double thickness = std::max(1.0, lines.thickness);
+    if (desc.underline) {
+        line(baseline + lines.underlinePosition - thickness / 2, thickness);
+    }
+    if (desc.strikeOut) {
+        line(baseline - lines.ascent / 3.0 - thickness / 2, thickness);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/drawing_context.h"
@@ -65,3 +66,37 @@ CGlyphMetrics BlankGlyphMetrics(int advance);
 // The width of a text drawn in the font, summed wide so that a long text in a huge font does not wrap
 // round (held at the largest int), and the font's cell height.
 CSize TextExtentOf(COutlineFont& font, std::string_view text);
+
+// Feeds the outline, condensed or widened by scaleX and moved by (dx, dy), to a path that takes
+// MoveTo(x, y), LineTo(x, y) and CurveTo(x1, y1, x2, y2, x, y); a step short of its points ends it.
+template <class TPath>
+void TraceOutline(const CGlyphOutline& outline, double scaleX, double dx, double dy, TPath& path)
+{
+    std::size_t p = 0;
+    for (const CGlyphOutline::EStep step : outline.steps) {
+        const std::size_t needs = step == CGlyphOutline::EStep::Cubic ? 3 : 1;
+        if (p + needs > outline.points.size()) {
+            break;
+        }
+        const CGlyphOutline::CPointF* at = outline.points.data() + p;
+        switch (step) {
+            case CGlyphOutline::EStep::Move:
+                path.MoveTo(at[0].x * scaleX + dx, at[0].y + dy);
+                break;
+            case CGlyphOutline::EStep::Line:
+                path.LineTo(at[0].x * scaleX + dx, at[0].y + dy);
+                break;
+            case CGlyphOutline::EStep::Cubic:
+                path.CurveTo(at[0].x * scaleX + dx, at[0].y + dy, at[1].x * scaleX + dx, at[1].y + dy,
+                             at[2].x * scaleX + dx, at[2].y + dy);
+                break;
+        }
+        p += needs;
+    }
+}
+
+// The lines a run of text in the font carries, from the face: under the glyphs for an underlined
+// request, through them at a third of the ascent for a struck-out one. line(top, thickness) gets each,
+// y down, for a run on the baseline.
+void ForEachTextLine(COutlineFont& font, double baseline,
+                     const std::function<void(double top, double thickness)>& line);

@@ -52,7 +52,7 @@ void CCoverageRaster::LineTo(double x, double y)
     m_penY = y;
 }
 
-void CCoverageRaster::CubicTo(double x1, double y1, double x2, double y2, double x, double y)
+void CCoverageRaster::CurveTo(double x1, double y1, double x2, double y2, double x, double y)
 {
     if (!m_open) {
         MoveTo(x, y);

@@ -31,7 +31,7 @@ public:
     // Begins a contour; the previous one is closed.
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
-    void CubicTo(double x1, double y1, double x2, double y2, double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x, double y);
     void Close();
     // Closes the path and hands on every row of the clip that it touches, left to right; the pixels
     // left out of a row are uncovered.

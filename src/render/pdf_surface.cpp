@@ -358,29 +358,8 @@ int CPdfSurface::GlyphForm(COutlineFont& font, unsigned int index)
         return found->second;
     }
     // The outline the screen surface fills, at the font's size, condensed or widened as it is drawn.
-    const CGlyphOutline& outline = font.Outline(index);
-    const double scaleX = font.ScaleX();
     CPathOps path;
-    std::size_t p = 0;
-    for (const CGlyphOutline::EStep step : outline.steps) {
-        const std::size_t needs = step == CGlyphOutline::EStep::Cubic ? 3 : 1;
-        if (p + needs > outline.points.size()) {
-            break;
-        }
-        const CGlyphOutline::CPointF* at = outline.points.data() + p;
-        switch (step) {
-            case CGlyphOutline::EStep::Move:
-                path.MoveTo(at[0].x * scaleX, at[0].y);
-                break;
-            case CGlyphOutline::EStep::Line:
-                path.LineTo(at[0].x * scaleX, at[0].y);
-                break;
-            case CGlyphOutline::EStep::Cubic:
-                path.CurveTo(at[0].x * scaleX, at[0].y, at[1].x * scaleX, at[1].y, at[2].x * scaleX, at[2].y);
-                break;
-        }
-        p += needs;
-    }
+    TraceOutline(font.Outline(index), font.ScaleX(), 0, 0, path);
     int id = -1;
     if (!path.Data().empty()) {
         // Requests that differ only in what does not change the outline share it.
@@ -440,27 +419,16 @@ void CPdfSurface::TextOut(int x, int y, std::string_view text)
     if (saved) {
         m_content += "Q\n";
     }
-    const CFontDesc& desc = font->Desc();
-    if (desc.underline || desc.strikeOut) {
-        // The face's own line, under the glyphs or through them at a third of the ascent.
-        const CFontLines lines = font->Lines();
-        const double thickness = std::max(1.0, lines.thickness);
-        const auto line = [&](double centre) {
-            AppendInt(m_content, start);
-            AppendSpaced(m_content, Hundredths(centre - thickness / 2));
-            m_content += ' ';
-            AppendInt(m_content, pen - start);
-            AppendSpaced(m_content, Hundredths(thickness));
-            m_content += " re f\n";
-        };
-        if (desc.underline) {
-            line(static_cast<double>(baseline) + lines.underlinePosition);
-        }
-        if (desc.strikeOut) {
-            line(static_cast<double>(baseline) - lines.ascent / 3.0);
-        }
-    }
-    if (!IsMusicFace(desc.faceName)) {
+    // The face's own lines, under the glyphs or through them.
+    ForEachTextLine(*font, static_cast<double>(baseline), [&](double top, double thickness) {
+        AppendInt(m_content, start);
+        AppendSpaced(m_content, Hundredths(top));
+        m_content += ' ';
+        AppendInt(m_content, pen - start);
+        AppendSpaced(m_content, Hundredths(thickness));
+        m_content += " re f\n";
+    });
+    if (!IsMusicFace(font->Desc().faceName)) {
         InvisibleText(*font, start, baseline, pen - start, text);
     }
 }

@@ -40,10 +40,10 @@ void AddDot(CCoverageRaster& raster, double cx, double cy)
     const double r = 0.5;
     const double k = kArc * r;
     raster.MoveTo(cx + r, cy);
-    raster.CubicTo(cx + r, cy - k, cx + k, cy - r, cx, cy - r);
-    raster.CubicTo(cx - k, cy - r, cx - r, cy - k, cx - r, cy);
-    raster.CubicTo(cx - r, cy + k, cx - k, cy + r, cx, cy + r);
-    raster.CubicTo(cx + k, cy + r, cx + r, cy + k, cx + r, cy);
+    raster.CurveTo(cx + r, cy - k, cx + k, cy - r, cx, cy - r);
+    raster.CurveTo(cx - k, cy - r, cx - r, cy - k, cx - r, cy);
+    raster.CurveTo(cx - r, cy + k, cx - k, cy + r, cx, cy + r);
+    raster.CurveTo(cx + k, cy + r, cx + r, cy + k, cx + r, cy);
     raster.Close();
 }
 
@@ -145,33 +145,6 @@ void CRasterSurface::Paint(COLORREF colour)
     });
 }
 
-void CRasterSurface::AddOutline(CCoverageRaster& raster, const CGlyphOutline& outline, double scaleX, double dx,
-                                double dy)
-{
-    std::size_t p = 0;
-    const std::size_t points = outline.points.size();
-    for (const CGlyphOutline::EStep step : outline.steps) {
-        const std::size_t need = step == CGlyphOutline::EStep::Cubic ? 3 : 1;
-        if (p + need > points) {
-            break;
-        }
-        const CGlyphOutline::CPointF* at = outline.points.data() + p;
-        switch (step) {
-            case CGlyphOutline::EStep::Move:
-                raster.MoveTo(at[0].x * scaleX + dx, at[0].y + dy);
-                break;
-            case CGlyphOutline::EStep::Line:
-                raster.LineTo(at[0].x * scaleX + dx, at[0].y + dy);
-                break;
-            case CGlyphOutline::EStep::Cubic:
-                raster.CubicTo(at[0].x * scaleX + dx, at[0].y + dy, at[1].x * scaleX + dx, at[1].y + dy,
-                               at[2].x * scaleX + dx, at[2].y + dy);
-                break;
-        }
-        p += need;
-    }
-}
-
 const CRasterSurface::CGlyphMask& CRasterSurface::Mask(GlyphMasks& masks, COutlineFont& font, unsigned int index)
 {
     const auto [entry, added] = masks.try_emplace(index);
@@ -214,7 +187,7 @@ const CRasterSurface::CGlyphMask& CRasterSurface::Mask(GlyphMasks& masks, COutli
     // Sharp text keeps its hairlines, as the text faces' own instructions ask the font engine to; the
     // music faces ask for nothing of the kind, and their glyphs are drawn as they are.
     m_raster.Start(CRect{left, top, right, bottom}, !m_smoothed && font.Desc().charSet != SYMBOL_CHARSET);
-    AddOutline(m_raster, outline, scaleX, 0, 0);
+    TraceOutline(outline, scaleX, 0, 0, m_raster);
     m_raster.Sweep([&mask](int y, int x, const std::uint8_t* coverage, int count) {
         std::memcpy(mask.coverage.data() + static_cast<std::size_t>(y - mask.top) * mask.width + (x - mask.left),
                     coverage, static_cast<std::size_t>(count));
@@ -240,7 +213,8 @@ void CRasterSurface::TextOut(int x, int y, std::string_view text)
         const CGlyphMask& mask = Mask(masks, *font, index);
         if (mask.direct) {
             m_raster.Start(RasterBox());
-            AddOutline(m_raster, font->Outline(index), scaleX, static_cast<double>(pen), static_cast<double>(baseline));
+            TraceOutline(font->Outline(index), scaleX, static_cast<double>(pen), static_cast<double>(baseline),
+                         m_raster);
             Paint(m_textColour);
         } else if (mask.width > 0) {
             const long long left = pen + mask.left;
@@ -255,28 +229,19 @@ void CRasterSurface::TextOut(int x, int y, std::string_view text)
         }
         pen += font->CharWidth(code);
     }
-    const CFontDesc& desc = font->Desc();
-    if ((desc.underline || desc.strikeOut) && pen != start) {
-        // The face's own line, under the glyphs or through them at a third of the ascent.
-        const CFontLines lines = font->Lines();
-        const double thickness = std::max(1.0, lines.thickness);
-        const auto line = [&](double centre) {
-            const double top = centre - thickness / 2;
-            const double bottom = top + thickness;
-            m_raster.Start(RasterBox());
-            m_raster.MoveTo(static_cast<double>(start), top);
-            m_raster.LineTo(static_cast<double>(pen), top);
-            m_raster.LineTo(static_cast<double>(pen), bottom);
-            m_raster.LineTo(static_cast<double>(start), bottom);
-            Paint(m_textColour);
-        };
-        if (desc.underline) {
-            line(static_cast<double>(baseline) + lines.underlinePosition);
-        }
-        if (desc.strikeOut) {
-            line(static_cast<double>(baseline) - lines.ascent / 3.0);
-        }
+    if (pen == start) {
+        return;
     }
+    // The face's own lines, under the glyphs or through them.
+    ForEachTextLine(*font, static_cast<double>(baseline), [&](double top, double thickness) {
+        const double bottom = top + thickness;
+        m_raster.Start(RasterBox());
+        m_raster.MoveTo(static_cast<double>(start), top);
+        m_raster.LineTo(static_cast<double>(pen), top);
+        m_raster.LineTo(static_cast<double>(pen), bottom);
+        m_raster.LineTo(static_cast<double>(start), bottom);
+        Paint(m_textColour);
+    });
 }
 
 void CRasterSurface::FillRect(const CRect& rect, COLORREF colour)

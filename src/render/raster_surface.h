@@ -66,8 +66,6 @@ private:
     void Blend(int y, int x, const std::uint8_t* coverage, int count, COLORREF colour);
     // Sweeps the path built in m_raster and paints it in the colour.
     void Paint(COLORREF colour);
-    // The glyph's outline, offset by (dx, dy), into m_raster.
-    static void AddOutline(CCoverageRaster& raster, const CGlyphOutline& outline, double scaleX, double dx, double dy);
     const CGlyphMask& Mask(GlyphMasks& masks, COutlineFont& font, unsigned int index);
     void AddSmoothedEdge(const std::vector<CPoint>& points, double shift);
     void SetPixel(long long x, long long y, COLORREF colour);

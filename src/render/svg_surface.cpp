@@ -201,27 +201,8 @@ int CSvgSurface::GlyphDefinition(COutlineFont& font, unsigned int index)
         return found->second;
     }
     // The outline the screen surface fills, at the font's size, condensed or widened as it is drawn.
-    const CGlyphOutline& outline = font.Outline(index);
-    const double scaleX = font.ScaleX();
     CPathData data;
-    std::size_t p = 0;
-    for (const CGlyphOutline::EStep step : outline.steps) {
-        const CGlyphOutline::CPointF* at = outline.points.data() + p;
-        switch (step) {
-            case CGlyphOutline::EStep::Move:
-                data.MoveTo(at[0].x * scaleX, at[0].y);
-                p += 1;
-                break;
-            case CGlyphOutline::EStep::Line:
-                data.LineTo(at[0].x * scaleX, at[0].y);
-                p += 1;
-                break;
-            case CGlyphOutline::EStep::Cubic:
-                data.CurveTo(at[0].x * scaleX, at[0].y, at[1].x * scaleX, at[1].y, at[2].x * scaleX, at[2].y);
-                p += 3;
-                break;
-        }
-    }
+    TraceOutline(font.Outline(index), font.ScaleX(), 0, 0, data);
     int id = -1;
     if (!data.Data().empty()) {
         // Requests that differ only in what does not change the outline share it.
@@ -265,29 +246,18 @@ void CSvgSurface::TextOut(int x, int y, std::string_view text)
         }
         pen += font->CharWidth(code);
     }
-    const CFontDesc& desc = font->Desc();
-    if (desc.underline || desc.strikeOut) {
-        // The face's own line, under the glyphs or through them at a third of the ascent.
-        const CFontLines lines = font->Lines();
-        const double thickness = std::max(1.0, lines.thickness);
-        const auto line = [&](double centre) {
-            m_body += "<rect x=\"";
-            AppendInt(m_body, start);
-            m_body += "\" y=\"";
-            AppendHundredths(m_body, Hundredths(centre - thickness / 2));
-            m_body += "\" width=\"";
-            AppendInt(m_body, pen - start);
-            m_body += "\" height=\"";
-            AppendHundredths(m_body, Hundredths(thickness));
-            m_body += "\"/>\n";
-        };
-        if (desc.underline) {
-            line(static_cast<double>(baseline) + lines.underlinePosition);
-        }
-        if (desc.strikeOut) {
-            line(static_cast<double>(baseline) - lines.ascent / 3.0);
-        }
-    }
+    // The face's own lines, under the glyphs or through them.
+    ForEachTextLine(*font, static_cast<double>(baseline), [&](double top, double thickness) {
+        m_body += "<rect x=\"";
+        AppendInt(m_body, start);
+        m_body += "\" y=\"";
+        AppendHundredths(m_body, Hundredths(top));
+        m_body += "\" width=\"";
+        AppendInt(m_body, pen - start);
+        m_body += "\" height=\"";
+        AppendHundredths(m_body, Hundredths(thickness));
+        m_body += "\"/>\n";
+    });
 }
 
 void CSvgSurface::Rect(int left, int top, int width, int height)

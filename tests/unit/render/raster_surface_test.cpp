@@ -82,10 +82,10 @@ void AddDisc(CCoverageRaster& raster, double cx, double cy, double r)
 {
     const double k = 0.5522847498307936 * r;
     raster.MoveTo(cx + r, cy);
-    raster.CubicTo(cx + r, cy + k, cx + k, cy + r, cx, cy + r);
-    raster.CubicTo(cx - k, cy + r, cx - r, cy + k, cx - r, cy);
-    raster.CubicTo(cx - r, cy - k, cx - k, cy - r, cx, cy - r);
-    raster.CubicTo(cx + k, cy - r, cx + r, cy - k, cx + r, cy);
+    raster.CurveTo(cx + r, cy + k, cx + k, cy + r, cx, cy + r);
+    raster.CurveTo(cx - k, cy + r, cx - r, cy + k, cx - r, cy);
+    raster.CurveTo(cx - r, cy - k, cx - k, cy - r, cx, cy - r);
+    raster.CurveTo(cx + k, cy - r, cx + r, cy - k, cx + r, cy);
 }
 
 const CCoverageRaster::EMode kModes[] = {CCoverageRaster::EMode::Smoothed, CCoverageRaster::EMode::Aliased};
@@ -206,7 +206,7 @@ TEST(CoverageRaster, FarOffAndHugeFiguresAreCutToTheClip)
         raster.LineTo(INFINITY, 1e300);
         // A curve through the clip whose control points are far beyond it.
         raster.MoveTo(90, 75);
-        raster.CubicTo(1e13, 75, -1e13, 75, 170, 75);
+        raster.CurveTo(1e13, 75, -1e13, 75, 170, 75);
         raster.LineTo(170, 76);
         raster.LineTo(90, 76);
         CCoverageGrid grid(clip);
