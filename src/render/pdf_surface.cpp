@@ -319,20 +319,8 @@ private:
 }  // namespace
 
 CPdfSurface::CPdfSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin)
-    : CForwardingSurface(measure), m_measure(measure), m_fonts(fonts), m_origin(origin), m_roundJoins(roundJoins)
+    : COutlineSurface(measure, fonts, origin), m_roundJoins(roundJoins)
 {
-}
-
-FontHandle CPdfSurface::SelectFont(FontHandle font)
-{
-    m_selected = font;
-    return m_measure.SelectFont(font);
-}
-
-COLORREF CPdfSurface::SetTextColor(COLORREF colour)
-{
-    m_textColour = colour;
-    return m_measure.SetTextColor(colour);
 }
 
 void CPdfSurface::UseFill(COLORREF colour)
@@ -383,16 +371,16 @@ int CPdfSurface::GlyphForm(COutlineFont& font, unsigned int index)
 
 void CPdfSurface::TextOut(int x, int y, std::string_view text)
 {
-    COutlineFont* font = m_fonts.FindOutlineFont(m_selected);
+    COutlineFont* font = SelectedFont();
     if (!font || text.empty()) {
         return;
     }
-    UseFill(m_textColour);
+    UseFill(TextColour());
     // Characters advance by their rounded widths, as they were measured and as the screen surface
     // places them, so every glyph stands on a whole pixel. Each form is placed by a step from the last
     // one, inside a saved state that the run's end gives back.
-    const long long baseline = static_cast<long long>(y) + font->TextMetrics().ascent + m_origin.y;
-    long long pen = static_cast<long long>(x) + m_origin.x;
+    const long long baseline = static_cast<long long>(y) + font->TextMetrics().ascent + Origin().y;
+    long long pen = static_cast<long long>(x) + Origin().x;
     const long long start = pen;
     long long atX = 0;
     long long atY = 0;
@@ -475,9 +463,9 @@ void CPdfSurface::InvisibleText(const COutlineFont& font, long long x, long long
 
 void CPdfSurface::Rect(long long left, long long top, long long width, long long height)
 {
-    AppendInt(m_content, left + m_origin.x);
+    AppendInt(m_content, left + Origin().x);
     m_content += ' ';
-    AppendInt(m_content, top + m_origin.y);
+    AppendInt(m_content, top + Origin().y);
     m_content += ' ';
     AppendInt(m_content, width);
     m_content += ' ';
@@ -523,9 +511,9 @@ void CPdfSurface::Polygon(const std::vector<CPoint>& points, COLORREF colour)
     // the pen's mitred ones on paper and on sharp pictures.
     CPathOps path;
     const auto centre = [](int at, int origin) { return static_cast<double>(at) + origin + 0.5; };
-    path.MoveTo(centre(points.front().x, m_origin.x), centre(points.front().y, m_origin.y));
+    path.MoveTo(centre(points.front().x, Origin().x), centre(points.front().y, Origin().y));
     for (std::size_t i = 1; i < points.size(); ++i) {
-        path.LineTo(centre(points[i].x, m_origin.x), centre(points[i].y, m_origin.y));
+        path.LineTo(centre(points[i].x, Origin().x), centre(points[i].y, Origin().y));
     }
     if (!path.Extends()) {
         // A figure of one point: the square its pen's cap covers, which a reader would not stroke.

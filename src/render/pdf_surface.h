@@ -8,21 +8,19 @@
 #include <vector>
 
 #include "platform/outline_font.h"
-#include "render/forwarding_surface.h"
+#include "render/outline_surface.h"
 
 // A surface that measures with another one and writes what is drawn as a one-page PDF document: each
 // glyph's outline, at the size it is drawn, once as a form and placed wherever it stands, rectangles
 // and figures as they are. It draws what the SVG surface draws (smoothed figures with round corners;
 // mitred ones when roundJoins is false). Text also goes on the page as invisible text in a standard
 // face, laid over its outlines, so that a reader can search and select it.
-class CPdfSurface : public CForwardingSurface {
+class CPdfSurface : public COutlineSurface {
 public:
     // Everything drawn lands offset by origin (a margin). The fonts are those of the measuring surface.
     CPdfSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin);
 
-    FontHandle SelectFont(FontHandle font) override;
     void TextOut(int x, int y, std::string_view text) override;
-    COLORREF SetTextColor(COLORREF colour) override;
     void FillRect(const CRect& rect, COLORREF colour) override;
     void Polygon(const std::vector<CPoint>& points, COLORREF colour) override;
     void FrameRect(const CRect& rect, COLORREF pen, COLORREF fill) override;
@@ -40,12 +38,7 @@ private:
     void InvisibleText(const COutlineFont& font, long long x, long long baseline, long long width,
                        std::string_view text);
 
-    CDrawingContext& m_measure;
-    const COutlineFonts& m_fonts;
-    CPoint m_origin;
     bool m_roundJoins = true;
-    FontHandle m_selected = 0;
-    COLORREF m_textColour = 0;
     std::optional<COLORREF> m_fill;
     std::optional<COLORREF> m_stroke;
     bool m_usesText = false;

@@ -51,10 +51,7 @@ void AddDot(CCoverageRaster& raster, double cx, double cy)
 
 CRasterSurface::CRasterSurface(CDrawingContext& measure, const COutlineFonts& fonts, int width, int height,
                                CPoint origin, bool smoothed)
-    : CForwardingSurface(measure),
-      m_measure(measure),
-      m_fonts(fonts),
-      m_origin(origin),
+    : COutlineSurface(measure, fonts, origin),
       m_smoothed(smoothed),
       m_raster(smoothed ? CCoverageRaster::EMode::Smoothed : CCoverageRaster::EMode::Aliased)
 {
@@ -69,18 +66,6 @@ CRasterSurface::CRasterSurface(CDrawingContext& measure, const COutlineFonts& fo
     }
     m_width = width;
     m_height = height;
-}
-
-FontHandle CRasterSurface::SelectFont(FontHandle font)
-{
-    m_selected = font;
-    return m_measure.SelectFont(font);
-}
-
-COLORREF CRasterSurface::SetTextColor(COLORREF colour)
-{
-    m_textColour = colour;
-    return m_measure.SetTextColor(colour);
 }
 
 void CRasterSurface::StartBand(int top)
@@ -197,7 +182,7 @@ const CRasterSurface::CGlyphMask& CRasterSurface::Mask(GlyphMasks& masks, COutli
 
 void CRasterSurface::TextOut(int x, int y, std::string_view text)
 {
-    COutlineFont* font = m_fonts.FindOutlineFont(m_selected);
+    COutlineFont* font = SelectedFont();
     if (!font || text.empty() || IsEmpty()) {
         return;
     }
@@ -215,7 +200,7 @@ void CRasterSurface::TextOut(int x, int y, std::string_view text)
             m_raster.Start(RasterBox());
             TraceOutline(font->Outline(index), scaleX, static_cast<double>(pen), static_cast<double>(baseline),
                          m_raster);
-            Paint(m_textColour);
+            Paint(TextColour());
         } else if (mask.width > 0) {
             const long long left = pen + mask.left;
             const long long from = std::max(0LL, -left);
@@ -224,7 +209,7 @@ void CRasterSurface::TextOut(int x, int y, std::string_view text)
             const long long lastRow = std::min<long long>(mask.height, m_height - (baseline + mask.top));
             for (long long row = firstRow; row < lastRow && from < to; ++row) {
                 Blend(static_cast<int>(baseline + mask.top + row), static_cast<int>(left + from),
-                      mask.coverage.data() + row * mask.width + from, static_cast<int>(to - from), m_textColour);
+                      mask.coverage.data() + row * mask.width + from, static_cast<int>(to - from), TextColour());
             }
         }
         pen += font->CharWidth(code);
@@ -240,7 +225,7 @@ void CRasterSurface::TextOut(int x, int y, std::string_view text)
         m_raster.LineTo(static_cast<double>(pen), top);
         m_raster.LineTo(static_cast<double>(pen), bottom);
         m_raster.LineTo(static_cast<double>(start), bottom);
-        Paint(m_textColour);
+        Paint(TextColour());
     });
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/outline_font.h"
 #include "render/coverage_raster.h"
-#include "render/forwarding_surface.h"
+#include "render/outline_surface.h"
 
 // A surface that measures with another one and paints what is drawn on a raster of its own, three
 // bytes (red, green, blue) a pixel, rows top down, white to begin with. It paints what the screen
@@ -15,16 +15,14 @@
 // rectangles exact to the pixel, figures filled and edged by a one-unit outline. Smoothed, edges take
 // the share of each pixel they cover (the colour pictures); sharp, a pixel is ink or not by its
 // centre and figures have the pen's mitred corners (the two-colour pictures).
-class CRasterSurface : public CForwardingSurface {
+class CRasterSurface : public COutlineSurface {
 public:
     // Everything drawn lands offset by origin (a margin). The fonts are those of the measuring surface.
     // A raster too large to be had is empty.
     CRasterSurface(CDrawingContext& measure, const COutlineFonts& fonts, int width, int height, CPoint origin,
                    bool smoothed);
 
-    FontHandle SelectFont(FontHandle font) override;
     void TextOut(int x, int y, std::string_view text) override;
-    COLORREF SetTextColor(COLORREF colour) override;
     void FillRect(const CRect& rect, COLORREF colour) override;
     void Polygon(const std::vector<CPoint>& points, COLORREF colour) override;
     void FrameRect(const CRect& rect, COLORREF pen, COLORREF fill) override;
@@ -57,8 +55,8 @@ private:
 
     std::size_t RowBytes() const { return static_cast<std::size_t>(m_width) * 3; }
     // Drawing coordinates on the raster, wide enough for any offset.
-    long long RasterX(long long x) const { return x + m_origin.x; }
-    long long RasterY(long long y) const { return y + m_origin.y - m_bandTop; }
+    long long RasterX(long long x) const { return x + Origin().x; }
+    long long RasterY(long long y) const { return y + Origin().y - m_bandTop; }
     CRect RasterBox() const { return CRect{0, 0, m_width, m_height}; }
     // Paints the pixels of the raster inside the box (left and top in), clipped to the raster.
     void Fill(long long left, long long top, long long right, long long bottom, COLORREF colour);
@@ -72,15 +70,10 @@ private:
     // The sharp pen's run of pixels along an edge, in raster coordinates.
     void PenLine(long long x0, long long y0, long long x1, long long y1, COLORREF colour);
 
-    CDrawingContext& m_measure;
-    const COutlineFonts& m_fonts;
     int m_width = 0;
     int m_height = 0;
-    CPoint m_origin;
     bool m_smoothed = true;
     int m_bandTop = 0;
-    FontHandle m_selected = 0;
-    COLORREF m_textColour = 0;
     std::vector<std::uint8_t> m_pixels;
     CCoverageRaster m_raster;
     // A glyph is known by its font's request and its index in the face.

@@ -163,20 +163,8 @@ std::string Millimetres(int pixels, int pixelsPerInch)
 }  // namespace
 
 CSvgSurface::CSvgSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin)
-    : CForwardingSurface(measure), m_measure(measure), m_fonts(fonts), m_origin(origin), m_roundJoins(roundJoins)
+    : COutlineSurface(measure, fonts, origin), m_roundJoins(roundJoins)
 {
-}
-
-FontHandle CSvgSurface::SelectFont(FontHandle font)
-{
-    m_selected = font;
-    return m_measure.SelectFont(font);
-}
-
-COLORREF CSvgSurface::SetTextColor(COLORREF colour)
-{
-    m_textColour = colour;
-    return m_measure.SetTextColor(colour);
 }
 
 void CSvgSurface::UseColour(COLORREF colour)
@@ -223,15 +211,15 @@ int CSvgSurface::GlyphDefinition(COutlineFont& font, unsigned int index)
 
 void CSvgSurface::TextOut(int x, int y, std::string_view text)
 {
-    COutlineFont* font = m_fonts.FindOutlineFont(m_selected);
+    COutlineFont* font = SelectedFont();
     if (!font || text.empty()) {
         return;
     }
-    UseColour(m_textColour);
+    UseColour(TextColour());
     // Characters advance by their rounded widths, as they were measured and as the screen surface
     // places them, so every glyph stands on a whole pixel.
-    const long long baseline = static_cast<long long>(y) + font->TextMetrics().ascent + m_origin.y;
-    long long pen = static_cast<long long>(x) + m_origin.x;
+    const long long baseline = static_cast<long long>(y) + font->TextMetrics().ascent + Origin().y;
+    long long pen = static_cast<long long>(x) + Origin().x;
     const long long start = pen;
     for (const unsigned char code : text) {
         const int id = GlyphDefinition(*font, font->GlyphIndex(code));
@@ -263,9 +251,9 @@ void CSvgSurface::TextOut(int x, int y, std::string_view text)
 void CSvgSurface::Rect(int left, int top, int width, int height)
 {
     m_body += "<rect x=\"";
-    AppendInt(m_body, static_cast<long long>(left) + m_origin.x);
+    AppendInt(m_body, static_cast<long long>(left) + Origin().x);
     m_body += "\" y=\"";
-    AppendInt(m_body, static_cast<long long>(top) + m_origin.y);
+    AppendInt(m_body, static_cast<long long>(top) + Origin().y);
     m_body += "\" width=\"";
     AppendInt(m_body, width);
     m_body += "\" height=\"";
@@ -313,9 +301,9 @@ void CSvgSurface::Polygon(const std::vector<CPoint>& points, COLORREF colour)
     // the pen's mitred ones on paper and on sharp pictures.
     CPathData data;
     const double shift = 0.5;
-    data.MoveTo(points.front().x + m_origin.x + shift, points.front().y + m_origin.y + shift);
+    data.MoveTo(points.front().x + Origin().x + shift, points.front().y + Origin().y + shift);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        data.LineTo(points[i].x + m_origin.x + shift, points[i].y + m_origin.y + shift);
+        data.LineTo(points[i].x + Origin().x + shift, points[i].y + Origin().y + shift);
     }
     data.Close();
     m_body += "<path stroke=\"";

@@ -6,21 +6,19 @@
 #include <vector>
 
 #include "platform/outline_font.h"
-#include "render/forwarding_surface.h"
+#include "render/outline_surface.h"
 
 // A surface that measures with another one and writes what is drawn as an SVG drawing: each glyph's
 // outline, at the size it is drawn, once among the definitions and referred to wherever it stands,
 // rectangles and figures as they are, in as few characters as the numbers allow. What it draws is
 // what the screen surface paints (smoothed figures with round corners; mitred ones when roundJoins is
 // false, as on paper and on sharp pictures).
-class CSvgSurface : public CForwardingSurface {
+class CSvgSurface : public COutlineSurface {
 public:
     // Everything drawn lands offset by origin (a margin). The fonts are those of the measuring surface.
     CSvgSurface(CDrawingContext& measure, const COutlineFonts& fonts, bool roundJoins, CPoint origin);
 
-    FontHandle SelectFont(FontHandle font) override;
     void TextOut(int x, int y, std::string_view text) override;
-    COLORREF SetTextColor(COLORREF colour) override;
     void FillRect(const CRect& rect, COLORREF colour) override;
     void Polygon(const std::vector<CPoint>& points, COLORREF colour) override;
     void FrameRect(const CRect& rect, COLORREF pen, COLORREF fill) override;
@@ -37,12 +35,7 @@ private:
     // without ink.
     int GlyphDefinition(COutlineFont& font, unsigned int index);
 
-    CDrawingContext& m_measure;
-    const COutlineFonts& m_fonts;
-    CPoint m_origin;
     bool m_roundJoins = true;
-    FontHandle m_selected = 0;
-    COLORREF m_textColour = 0;
     bool m_inGroup = false;
     COLORREF m_groupColour = 0;
     std::string m_defs;
