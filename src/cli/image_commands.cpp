@@ -18,7 +18,6 @@
 #include "platform/messages.h"
 #include "render/music_view_core.h"
 
-#include "export/export_file.h"
 #include "export/mono_bitmap.h"
 #include "export/pcx_writer.h"
 #include "export/picture_writer.h"
@@ -35,19 +34,26 @@ namespace {
 
 constexpr const char* PICTURE_FORMATS = "the formats are .png, .svg, .pdf, .bmp and .pcx";
 
-// The picture writers take any name (every unknown one as PCX); the command line only takes a name
-// that says what it will be.
-bool WritesPictureFormat(const std::string& path)
+// The text after the last dot of the file's name, in lower case; empty without one.
+std::string ExtensionOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return false;
+        return std::string();
     }
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    return extension;
+}
+
+// The picture writers take any name (every unknown one as PCX); the command line only takes a name
+// that says what it will be.
+bool WritesPictureFormat(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
     return extension == "png" || extension == "svg" || extension == "pdf" || extension == "bmp" || extension == "pcx";
 }
 
@@ -100,31 +106,6 @@ bool LayOutForPicture(COpenedScore& score, std::unique_ptr<CDrawingContext> surf
 // drawn at, and the size the desktop's headless screen reports.
 constexpr CPcxScreenInfo kHeadlessScreen{96, 96, 800, 800};
 
-bool EndsWithNoCase(const std::string& text, const std::string& ending)
-{
-    if (text.size() < ending.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-EPictureResult WriteBytes(const std::string& bytes, const std::string& path)
-{
-    CExportFile file;
-    if (!file.Create(path)) {
-        return EPictureResult::CreateFailed;
-    }
-    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) || !file.Close()) {
-        return EPictureResult::WriteFailed;
-    }
-    return EPictureResult::Written;
-}
-
 // The pictures drawn here, straight from the faces; the others are the full program's.
 EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
                                 const std::string& path)
@@ -132,15 +113,16 @@ EPictureResult WriteFacePicture(const CScorePicture& picture, CDrawingContext& m
     if (!picture.tunes || picture.extent.cx <= 0 || picture.extent.cy <= 0) {
         return EPictureResult::NoPicture;
     }
-    if (EndsWithNoCase(path, ".pdf")) {
-        return WriteBytes(RenderPdfPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
+    const std::string extension = ExtensionOf(path);
+    if (extension == "pdf") {
+        return WritePictureBytes(RenderPdfPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
     }
-    if (EndsWithNoCase(path, ".svg")) {
-        return WriteBytes(RenderSvgPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
+    if (extension == "svg") {
+        return WritePictureBytes(RenderSvgPicture(picture, measure, fonts, PictureTitle(picture, path)), path);
     }
-    if (EndsWithNoCase(path, ".png")) {
+    if (extension == "png") {
         const std::string png = RenderPngPicture(picture, measure, fonts);
-        return png.empty() ? EPictureResult::NoPicture : WriteBytes(png, path);
+        return png.empty() ? EPictureResult::NoPicture : WritePictureBytes(png, path);
     }
     // Two colours: every pixel that is not the white ground is black, whatever its colour.
     CMonoBitmap bitmap(picture.extent.cx, picture.extent.cy);

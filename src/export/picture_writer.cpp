@@ -41,3 +41,15 @@ EPictureResult WritePictureFile(const CMonoBitmap& bitmap, EPictureFormat format
             return result;
     }
 }
+
+EPictureResult WritePictureBytes(std::string_view bytes, const std::string& path)
+{
+    CExportFile file;
+    if (!file.Create(path)) {
+        return EPictureResult::CreateFailed;
+    }
+    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) || !file.Close()) {
+        return EPictureResult::WriteFailed;
+    }
+    return EPictureResult::Written;
+}

@@ -16,7 +16,7 @@
 #include <QPdfWriter>
 #include <QString>
 
-#include "export/export_file.h"
+#include "export/picture_writer.h"
 #include "render/png_encoder.h"
 
 CQtSurfaceOptions PictureSurfaceOptions()
@@ -40,15 +40,7 @@ QPageLayout ExactPictureLayout(int width, int height, int margin)
 
 EPictureResult WritePictureBytes(const QByteArray& bytes, const std::string& path)
 {
-    CExportFile file;
-    if (!file.Create(path)) {
-        return EPictureResult::CreateFailed;
-    }
-    if (!file.Write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())) ||
-        !file.Close()) {
-        return EPictureResult::WriteFailed;
-    }
-    return EPictureResult::Written;
+    return WritePictureBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path);
 }
 
 namespace {
