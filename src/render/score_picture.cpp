@@ -81,8 +81,6 @@ std::string RenderPdfPicture(const CScorePicture& picture, CDrawingContext& meas
 
 std::string RenderPngPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts)
 {
-    // zlib's level, as the picture writer measured it for a page of music.
-    constexpr int kPngLevel = 3;
     const long long width = picture.extent.cx + 2LL * kPictureMarginPixels;
     const long long height = picture.extent.cy + 2LL * kPictureMarginPixels;
     if (picture.extent.cx <= 0 || picture.extent.cy <= 0 || width * height > kMaxColourPicturePixels) {
@@ -94,7 +92,7 @@ std::string RenderPngPicture(const CScorePicture& picture, CDrawingContext& meas
         return std::string();
     }
     DrawScore(raster, *picture.tunes, picture.style);
-    return EncodeRasterPng(raster, kPngLevel);
+    return EncodeRasterPng(raster, kPicturePngLevel);
 }
 
 bool DrawSharpPicture(const CScorePicture& picture, CDrawingContext& measure, const COutlineFonts& fonts,
